@@ -1,0 +1,21 @@
+// dos_error.h: the DOS error numbers that failures carry through the program.
+// 0 means success everywhere a function returns one of these.
+#pragma once
+
+namespace dos {
+
+enum DosError : int {
+  Ok = 0,
+  FileNotFound = 2,
+  PathNotFound = 3,
+  AccessDenied = 5,
+  InvalidFormat = 11,
+  InvalidDrive = 15,
+  NoMoreFiles = 18,
+  DiskReadError = 100,   // also: read past the end of a file
+  DiskWriteError = 101,
+  FileNotOpen = 103,
+  RangeCheck = 201,
+};
+
+}  // namespace dos

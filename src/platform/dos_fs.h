@@ -1,0 +1,114 @@
+// dos_fs.h: the DOS file-system view over the host's files.
+//
+// Every path the program handles is a DOS path: a drive letter and colon
+// (optional), "\" or "/" as separators, "." and "..". Drive letters map to
+// host directories through QMB_DRIVE_<LETTER>; C: is the host root unless
+// set; any other unset letter is an invalid drive. Each component is looked
+// up case-insensitively (an exact-case match wins); a component that does
+// not exist keeps its case. Trailing blanks and dots of a component are
+// dropped, as DOS drops them. ".." never climbs above a drive's root.
+//
+// Every function returns 0 or a DOS error number (dos_error.h) and leaves
+// its out-arguments unspecified on failure. Nothing here throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/lstring.h"
+
+namespace dos {
+
+enum FileAttr : std::uint8_t {
+  ReadOnly = 0x01,
+  Hidden = 0x02,
+  SysFile = 0x04,
+  VolumeId = 0x08,
+  Directory = 0x10,
+  Archive = 0x20,
+  AnyFile = 0x3F,
+};
+
+// The host path that a DOS path names (resolved against the current drive
+// and directory). 15 for an invalid drive, 3 when a directory on the way is
+// missing or is a file. The last component need not exist.
+int ToHostPath(std::string_view dosPath, std::string& hostPath);
+
+// A host path in the DOS view: the mapped drive whose host directory is the
+// longest prefix of it, then the rest with backslashes. false when no drive
+// maps it.
+bool FromHostPath(std::string_view hostPath, LString<255>& dosPath);
+
+// Attributes of a file or directory: directory bit for directories, the
+// archive bit for every regular file, read-only when the user may not write.
+int GetFileAttr(std::string_view path, std::uint8_t& attr);
+
+// True when name matches the DOS wildcard pattern (name and extension split
+// at the last dot and matched each on its own; "*" the rest of its part, "?"
+// one character or nothing at the part's end; case-insensitive).
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// One directory search (find first / find next). Entries come in name order.
+struct SearchRec {
+  LString<255> Name;        // the found entry's name, without directory
+  std::uint8_t Attr = 0;    // its attributes
+  std::uint32_t Time = 0;   // its packed DOS time stamp
+  std::uint64_t Size = 0;
+  // Search state, owned by FindFirst/FindNext.
+  std::vector<std::string> Pending;
+  std::size_t Next = 0;
+  std::string HostDir;
+  std::uint8_t Mask = 0;
+};
+
+// Find the first entry matching pattern (wildcards in its last component).
+// Plain files, read-only and archive ones included, always qualify; hidden,
+// system, directory and volume-label entries only when their bit is in
+// attrMask. 18 (no more files) or 2/3 when nothing matches.
+int FindFirst(std::string_view pattern, std::uint8_t attrMask, SearchRec& rec);
+int FindNext(SearchRec& rec);
+
+// Current drive (letter 'A'..'Z') and its current directory, as "C:\WORK"
+// (a root reads "C:\").
+char GetCurrentDrive();
+int SetCurrentDrive(char letter);
+int GetCurrentDir(LString<255>& dir);
+// Change directory. A leading drive letter and colon also makes that drive
+// current. The process's working directory follows, so children start there.
+int ChangeDir(std::string_view path);
+int MakeDir(std::string_view path);
+int EraseFile(std::string_view path);
+int RenameFile(std::string_view from, std::string_view to);
+
+// The file's last-write time as a packed DOS time stamp (local time, two
+// second resolution, 1980-01-01 00:00:00 for anything earlier). The file is
+// not opened for writing.
+int GetFileTime(std::string_view path, std::uint32_t& packed);
+std::uint32_t PackDosTime(long long unixSeconds);
+
+// Read up to size bytes from the start of an existing file, opened for
+// reading only. got is the number of bytes read. 2 missing file, 5 access
+// denied, a directory of that name counts as missing.
+int ReadRecord(std::string_view path, void* buf, std::size_t size, std::size_t& got);
+
+// Replace the file's whole content: written to a temporary file in the same
+// directory, then renamed over the name, so a failed write never leaves a
+// cut file behind. 101 when the disk cannot take it.
+int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size);
+
+// Append text to an existing file. When its last 128 bytes hold an
+// end-of-file mark (1Ah) the file is first cut at the first such mark among
+// them. 2 missing file (never created), 3 missing directory, 5 read-only,
+// 101 when the disk cannot take the text (what was written stays).
+int AppendText(std::string_view path, const void* text, std::size_t len);
+
+// The environment variable's value; false (and an empty value) when unset.
+bool GetEnv(std::string_view name, LString<255>& value);
+
+// The running program's file in the DOS view ("C:\USR\BIN\QMBACKUP"...).
+int ProgramPath(LString<255>& path);
+
+}  // namespace dos

@@ -1,0 +1,32 @@
+// process_exit.h: how the process ends.
+//
+// The program keeps a chain of exit procedures as a DOS program does: one
+// slot, and each procedure that installs itself keeps the previous value and
+// puts it back when it runs. Terminate() runs the chain until the slot is
+// empty, then ends the process. Ctrl-C (SIGINT), SIGTERM and SIGHUP only set
+// a pending break; the console layer, the delay and the child-process wait
+// call CheckBreak() and end the process there, so the exit procedures run
+// in ordinary code, never inside a signal handler.
+#pragma once
+
+namespace dos {
+
+using ExitProcFn = void (*)();
+
+ExitProcFn GetExitProc();
+void SetExitProc(ExitProcFn proc);
+
+// Run the exit chain, flush standard output and error, and end the process.
+[[noreturn]] void Terminate(int exitCode);
+
+// Install the SIGINT, SIGTERM and SIGHUP handlers (idempotent).
+void InstallBreakHandlers();
+
+// The signal that is waiting to end the process, 0 when none.
+int PendingBreak();
+
+// End the process when a break is pending: exit code 255 for Ctrl-C
+// (as Ctrl-Break did), 128 + the signal number for SIGTERM and SIGHUP.
+void CheckBreak();
+
+}  // namespace dos
