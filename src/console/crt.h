@@ -95,4 +95,8 @@ void ShowLine(std::string_view utf8);
 // child's (on a terminal it goes into the window; headless, line by line).
 void SetCapture(bool on);
 
+// Tests and scripted input: queue raw key bytes (as a terminal sends them)
+// ahead of the keyboard. Decoded as keyboard input is.
+void FeedKeys(std::string_view bytes);
+
 }  // namespace crt

@@ -1,0 +1,44 @@
+// archiver_run.h: running the archiver as a child program, its console
+// output caught in the activity window.
+#pragma once
+
+#include <string_view>
+
+#include "platform/lstring.h"
+
+// A command tail kept two ways: Text, exactly as the program builds it
+// (switches, blanks, names), which is what is shown and tested; and the
+// argument list the child really gets, in which the row's switches are
+// split at blanks and the archive name and each file specification stay
+// whole, so a directory with a blank in its name survives.
+struct CommandTail {
+  static constexpr int MaxArgs = 24;
+  LString<255> Text;
+  LString<255> Arg[MaxArgs];
+  int Count = 0;
+
+  // Append the words of switches, split at blanks, to the argument list.
+  void AddSwitches(std::string_view switches);
+  // Append one argument, whole.
+  void AddArg(std::string_view arg);
+};
+
+// Outcome of one child run: Error is 0 when the child was loaded, ran and
+// ended, else the DOS error of the start (2 also for a program the search
+// did not find). ExitStatus is the child's exit code (or 128 + the signal
+// that killed it); Succeeded() is what the backup reports on.
+struct ChildRun {
+  int Error = 0;
+  int ExitStatus = 0;
+  bool Succeeded() const { return Error == 0 && ExitStatus == 0; }
+};
+
+// Find Path (as given, then along PATH) and run it with tail.
+ChildRun ExecProgram(std::string_view path, const CommandTail& tail);
+
+// Activity window set, cleared, colour 8; Config.ArchiverPath + programName
+// run with tail; the child's console output shows only in the window.
+ChildRun RunArchiver(std::string_view programName, const CommandTail& tail);
+
+// The activity window: columns 11..68, rows 15..24.
+constexpr int ActivityLeft = 11, ActivityTop = 15, ActivityRight = 68, ActivityBottom = 24;
