@@ -1,0 +1,148 @@
+// main_sequence.cpp: the spine of every run.
+//
+// One thread of control, one fixed order. No step returns a status: each
+// either finishes or ends the process itself (missing configuration, the
+// options -C and -M, a run-time error stop). The one thing the run carries
+// from step to step besides the global records is the outcome of the
+// archiver runs, so that a failed backup is never reported as a good one.
+#include "run/main_sequence.h"
+
+#include "backup/area_archiving.h"
+#include "backup/backup_outcome.h"
+#include "backup/combined_archive.h"
+#include "backup/failure_report.h"
+#include "backup/run_lock.h"
+#include "backup/run_screen.h"
+#include "config/archiver_table.h"
+#include "config/backup_config.h"
+#include "config/host_config.h"
+#include "console/console_startup.h"
+#include "console/crt.h"
+#include "console/multitasker.h"
+#include "console/palette_fade.h"
+#include "console/text_helpers.h"
+#include "console/title_screen.h"
+#include "maint/purge.h"
+#include "maint/sysop_log.h"
+#include "platform/dos_params.h"
+#include "run/banner.h"
+#include "run/command_line.h"
+#include "run/globals.h"
+#include "run/run_error.h"
+
+namespace {
+
+constexpr unsigned FadeStepMs = 15;
+
+const char* MultitaskerName(std::uint8_t kind) {
+  switch (kind) {
+    case DesqView: return "DesqView";
+    case OS2: return "OS/2";
+    case Windows: return "Windows";
+    default: return "";
+  }
+}
+
+// A -B name that would make the combined archive collide with an area
+// archive, pack itself, or name another path is refused before anything is
+// touched.
+void CheckOverrideName() {
+  if (OverrideName.Empty()) return;
+  const char* problem = BaseNameProblem(OverrideName.View());
+  if (!problem) return;
+  crt::WriteLn();
+  crt::TextColor(11);
+  crt::Write("        Archive name \"");
+  crt::Write(OverrideName.View());
+  crt::Write("\" given with -B cannot be used: ");
+  crt::WriteLn(problem);
+  crt::WriteLn();
+  crt::TextColor(15);
+  crt::WriteLn("        Give -B a plain name of up to 8 letters or digits.");
+  crt::WriteLn();
+  Halt(1);
+}
+
+void TitleStep(bool fades) {
+  if (fades) {
+    ReleaseTimeslice();
+    FadeOut(FadeStepMs);
+    ShowTitleScreen();
+    ReleaseTimeslice();
+    FadeIn(FadeStepMs);
+    ReleaseTimeslice();
+  } else {
+    ShowTitleScreen();
+    ReleaseTimeslice();
+  }
+}
+
+void ClosingBanner(bool fades) {
+  if (fades) {
+    ReleaseTimeslice();
+    FadeOut(FadeStepMs);
+    crt::ClrScr();
+    ShowBanner();
+    ReleaseTimeslice();
+    FadeIn(FadeStepMs);
+    ReleaseTimeslice();
+  } else {
+    crt::ClrScr();
+    ShowBanner();
+    ReleaseTimeslice();
+  }
+}
+
+}  // namespace
+
+void WriteMultitaskerNotice() {
+  if (Multitasker == Dos || Multitasker == 0) return;
+  crt::WriteLn();
+  crt::TextColor(3);
+  crt::Write("Releasing timeslices under ");
+  crt::Write(MultitaskerName(Multitasker));
+  crt::Write(" v");
+  crt::WriteNumber(MultitaskerMajor);
+  crt::Write(".");
+  crt::WriteNumber(MultitaskerMinor);
+  crt::WriteLn(".");
+  ReleaseTimeslice();
+  crt::Delay(150);
+  ReleaseTimeslice();
+}
+
+void RunMainSequence() {
+  ProgramHome.Assign(ProgramDir().View());           // 1
+  OverrideName.Clear();                              // 2
+  InitArchiverTable(Archivers);                      // 3
+  ShowBanner();                                      // 4
+  DetectMultitasker();                               // 5
+  WriteMultitaskerNotice();                          // 6
+  if (dos::ParamCount() > 0) ParseCommandLine();     // 7
+  LoadConfig("QmBackup.Cfg");                        // 8
+  LoadHostConfig();                                  // 9
+  if (OverrideArchiver != 0)                         // 10
+    Config.ArchiverIndex = OverrideArchiver;
+  CheckArchiverIndex();
+  CheckOverrideName();
+  AcquireRunLock(Config);
+
+  BackupOutcome outcome;
+  TitleStep(Config.ScreenFades != 0);                // 11
+  PrepareRunScreen();                                // 12
+  ArchiveAreas(Config, HostCfg, Archivers, outcome); // 13
+  CombineArchives(Config, Archivers, outcome);       // 14
+  DeleteAreaArchives(Config, Archivers);             // 15
+  if (Config.DaysToKeep != 0)                        // 16
+    PurgeOldBackups(Config);
+  WriteSysopLog(HostCfg, outcome.AnyFailed());       // 17
+  crt::Window(1, 1, 80, 25);                         // 18
+  ClosingBanner(Config.ScreenFades != 0);            // 19
+  ChangeToDir(ProgramHome.View());                   // 20: outcome not examined
+  CursorNormal();                                    // 21
+  if (outcome.AnyFailed()) {
+    ReportFailedAreas(outcome);
+    Halt(ExitBackupFailed);
+  }
+  Halt(0);                                           // 22
+}

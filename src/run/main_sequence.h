@@ -1,0 +1,10 @@
+// main_sequence.h: the fixed order of a backup run.
+#pragma once
+
+// Steps 1 to 22 of a run, from the program's own directory to the closing
+// banner; ends the process (exit code 0, or 10 when an archiver failed).
+[[noreturn]] void RunMainSequence();
+
+// The notice of step 6 ("Releasing timeslices under ..."), written when a
+// multitasker was found; nothing under plain DOS.
+void WriteMultitaskerNotice();

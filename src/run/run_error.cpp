@@ -1,0 +1,53 @@
+// run_error.cpp: the run-time error stop and the plain end of the process.
+//
+// The DOS program stopped with "Runtime error N"; the number is also the
+// exit code. A short reading of the number follows it, since a sysop reads
+// this line in a cron mail without the DOS manual at hand.
+#include "run/run_error.h"
+
+#include <cstdio>
+
+#include "console/crt.h"
+#include "platform/dos_error.h"
+#include "platform/process_exit.h"
+
+namespace {
+
+const char* Meaning(int code) {
+  switch (code) {
+    case dos::FileNotFound: return "file not found";
+    case dos::PathNotFound: return "path not found";
+    case dos::AccessDenied: return "access denied";
+    case dos::InvalidFormat: return "invalid program format";
+    case dos::InvalidDrive: return "invalid drive";
+    case dos::DiskReadError: return "read past the end of a file";
+    case dos::DiskWriteError: return "disk write error";
+    case dos::FileNotOpen: return "file not open";
+    case dos::RangeCheck: return "range check error";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void RunError(int code) {
+  char line[80];
+  const char* meaning = Meaning(code);
+  if (meaning)
+    std::snprintf(line, sizeof line, "Runtime error %d (%s)", code, meaning);
+  else
+    std::snprintf(line, sizeof line, "Runtime error %d", code);
+  if (crt::OnTerminal()) {
+    crt::Window(1, 1, crt::ScreenCols, crt::ScreenRows);
+    crt::GotoXY(1, crt::ScreenRows);
+    crt::TextColor(7);
+    crt::WriteLn();
+    crt::Write(line);
+    crt::WriteLn();
+  } else {
+    std::fprintf(stderr, "%s\n", line);
+  }
+  dos::Terminate(code);
+}
+
+void Halt(int code) { dos::Terminate(code); }
