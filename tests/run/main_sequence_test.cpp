@@ -1,0 +1,59 @@
+// Multitasker detection order and the notice of the main sequence, checked
+// on the in-memory screen with injected probe answers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/crt.h"
+#include "console/multitasker.h"
+#include "run/main_sequence.h"
+
+namespace {
+
+std::string RowText(int row) {
+  const std::uint8_t* vm = crt::VideoMemory();
+  std::string s;
+  for (int col = 1; col <= crt::ScreenCols; ++col) s += static_cast<char>(vm[(row - 1) * 160 + (col - 1) * 2]);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+struct Case {
+  const char* what;
+  MultitaskerProbes probes;
+  std::uint8_t kind, major, minor;
+  const char* notice;  // row 2 after the notice; "" for none
+};
+
+TEST(Multitasker, DetectionOrderAndNotice) {
+  const Case cases[] = {
+      {"plain DOS", {6, 22, 6, 22, false, 0, 0, false, 0, 0}, Dos, 6, 22, ""},
+      {"OS/2 box before any other probe", {20, 30, 20, 30, true, 4, 0, true, 2, 1}, OS2, 2, 30,
+       "Releasing timeslices under OS/2 v2.30."},
+      {"major 10 is not OS/2", {10, 0, 10, 0, false, 0, 0, false, 0, 0}, Dos, 10, 0, ""},
+      {"Windows 4.0", {7, 0, 7, 0, true, 4, 0, true, 2, 1}, Windows, 4, 0,
+       "Releasing timeslices under Windows v4.0."},
+      {"DESQview 2.10", {6, 22, 6, 22, false, 0, 0, true, 2, 10}, DesqView, 2, 10,
+       "Releasing timeslices under DesqView v2.10."},
+  };
+  crt::Startup();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    crt::Window(1, 1, 80, 25);
+    crt::ClrScr();
+    DetectMultitasker(c.probes);
+    EXPECT_EQ(Multitasker, c.kind);
+    EXPECT_EQ(MultitaskerMajor, c.major);
+    EXPECT_EQ(MultitaskerMinor, c.minor);
+    WriteMultitaskerNotice();
+    EXPECT_EQ(RowText(1), "");
+    EXPECT_EQ(RowText(2), c.notice);
+    EXPECT_EQ(crt::WhereY(), *c.notice ? 3 : 1);
+  }
+  // Linux answers no probe: plain DOS, and a release is harmless.
+  DetectMultitasker();
+  EXPECT_EQ(Multitasker, Dos);
+  for (int i = 0; i < 1000; ++i) ReleaseTimeslice();
+}
+
+}  // namespace
