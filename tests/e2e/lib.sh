@@ -1,0 +1,41 @@
+# lib.sh: shared helpers of the whole-program tests. Source it after
+# setting nothing; it reads the build directory from $1.
+#   BUILD   the build directory (qmbackup, archivers/, tools/)
+#   WORK    a fresh temporary directory, removed at exit
+#   fail MSG / check COND MSG / check_eq GOT WANT MSG
+#   dos PATH  the DOS form of a host path under the default map (C: = /)
+set -u
+BUILD=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+QMB=$BUILD/qmbackup
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/qmb-e2e.XXXXXX")
+_lib_sessions=()
+_lib_cleanup() {
+  local s
+  for s in "${_lib_sessions[@]}"; do tmux kill-session -t "$s" 2>/dev/null || true; done
+  chmod -R u+w "$WORK" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap _lib_cleanup EXIT
+FAILED=0
+fail() { echo "FAIL: $*" >&2; FAILED=1; }
+check() { if eval "$1"; then :; else fail "$2"; fi; }
+check_eq() { if [ "$1" == "$2" ]; then :; else fail "$3: got [$1], want [$2]"; fi; }
+finish() { if [ "$FAILED" -ne 0 ]; then echo "some checks failed"; exit 1; fi; echo "all checks passed"; exit 0; }
+# DOS form of a host path under the default drive map (C: is /).
+dos() { local p=${1#/}; printf 'C:\\%s' "${p//\//\\}"; }
+# A tmux session of 80x25 running a command; its name is recorded for cleanup.
+tmux_start() {  # name command...
+  local name=$1; shift
+  _lib_sessions+=("$name")
+  tmux new-session -d -s "$name" -x 80 -y 25 "$@"
+}
+tmux_screen() { tmux capture-pane -p -t "$1"; }
+# Wait until the pane shows text matching a regex (up to $3 seconds, default 10).
+tmux_wait_for() {
+  local name=$1 re=$2 t=${3:-10} i
+  for ((i = 0; i < t * 10; i++)); do
+    tmux capture-pane -p -t "$name" 2>/dev/null | grep -Eq -- "$re" && return 0
+    sleep 0.1
+  done
+  return 1
+}
