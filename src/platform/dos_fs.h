@@ -111,4 +111,8 @@ bool GetEnv(std::string_view name, LString<255>& value);
 // The running program's file in the DOS view ("C:\USR\BIN\QMBACKUP"...).
 int ProgramPath(LString<255>& path);
 
+// Read the drive map (QMB_DRIVE_*) and the process's working directory
+// again, as at start. For tests that change either.
+void ResetDosView();
+
 }  // namespace dos

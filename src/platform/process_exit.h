@@ -25,6 +25,11 @@ void InstallBreakHandlers();
 // The signal that is waiting to end the process, 0 when none.
 int PendingBreak();
 
+// The read end of the break pipe: it becomes readable when a break arrives,
+// so a wait (key, delay, child) can poll it beside what it waits for. Never
+// read from it; CheckBreak() is the way to act on the break.
+int BreakWakeFd();
+
 // End the process when a break is pending: exit code 255 for Ctrl-C
 // (as Ctrl-Break did), 128 + the signal number for SIGTERM and SIGHUP.
 void CheckBreak();

@@ -1,0 +1,193 @@
+// dos_files.cpp: whole-file records, appending text, erase, rename and the
+// packed time stamps.
+//
+// A record is replaced through a temporary file in the same directory that
+// is renamed over the name, so a crash or a full disk never leaves a cut
+// record behind. Appending keeps what is there: it only ever cuts the file
+// at an end-of-file mark in its last 128 bytes, as DOS text files carry one.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "platform/dos_view.h"
+
+namespace dos {
+namespace {
+
+constexpr std::uint32_t Packed1980 = (1u << 5 | 1u) << 16;  // 1980-01-01 00:00:00
+
+// Resolve a path that must name an existing entry: 2 when the last part is
+// missing.
+int ResolveExisting(std::string_view path, std::string& host) {
+  view::Resolved r;
+  if (int err = view::Resolve(path, r)) return err;
+  if (!r.LastExists || r.Parts.empty()) return r.Parts.empty() ? AccessDenied : FileNotFound;
+  host = view::HostOf(r);
+  return Ok;
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::uint32_t PackDosTime(long long unixSeconds) {
+  std::time_t t = static_cast<std::time_t>(unixSeconds);
+  struct tm lt;
+  if (!::localtime_r(&t, &lt) || lt.tm_year < 80) return Packed1980;
+  if (lt.tm_year > 80 + 127)  // past 2107: the last stamp DOS can hold
+    return (127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u);
+  std::uint32_t date = static_cast<std::uint32_t>((lt.tm_year - 80) << 9 | (lt.tm_mon + 1) << 5 | lt.tm_mday);
+  int sec = lt.tm_sec > 59 ? 59 : lt.tm_sec;  // a leap second
+  std::uint32_t time = static_cast<std::uint32_t>(lt.tm_hour << 11 | lt.tm_min << 5 | sec / 2);
+  return date << 16 | time;
+}
+
+int GetFileTime(std::string_view path, std::uint32_t& packed) {
+  std::string host;
+  if (int err = ResolveExisting(path, host)) return err;
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return view::FromErrno(errno, FileNotFound);
+  packed = PackDosTime(st.st_mtime);
+  return Ok;
+}
+
+int ReadRecord(std::string_view path, void* buf, std::size_t size, std::size_t& got) {
+  got = 0;
+  std::string host;
+  if (int err = ResolveExisting(path, host)) return err == AccessDenied ? FileNotFound : err;
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return view::FromErrno(errno, FileNotFound);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return FileNotFound;
+  }
+  char* p = static_cast<char*>(buf);
+  while (got < size) {
+    ssize_t n = ::read(fd, p + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return DiskReadError;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return Ok;
+}
+
+int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size) {
+  view::Resolved r;
+  if (int err = view::Resolve(path, r)) return err;
+  if (r.Parts.empty()) return AccessDenied;
+  std::string host = view::HostOf(r);
+  mode_t mode = NewFileMode();
+  struct stat st;
+  if (r.LastExists && ::stat(host.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return AccessDenied;
+    if (::access(host.c_str(), W_OK) != 0) return AccessDenied;  // read-only, as DOS refuses it
+    mode = st.st_mode & 07777;
+    // Replace the file a link points at, not the link.
+    char real[PATH_MAX];
+    if (::realpath(host.c_str(), real)) host = real;
+  }
+  std::string temp = host + ".qmbXXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return view::FromErrno(errno, PathNotFound);
+  bool ok = WriteAll(fd, static_cast<const char*>(buf), size) && ::fchmod(fd, mode) == 0 &&
+            ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return err == EACCES || err == EPERM ? AccessDenied : DiskWriteError;
+  }
+  if (::rename(temp.c_str(), host.c_str()) != 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+    return view::FromErrno(err, PathNotFound);
+  }
+  return Ok;
+}
+
+int AppendText(std::string_view path, const void* text, std::size_t len) {
+  std::string host;
+  if (int err = ResolveExisting(path, host)) return err;
+  int fd = ::open(host.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return view::FromErrno(errno, FileNotFound);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return AccessDenied;
+  }
+  off_t size = st.st_size;
+  off_t tail = size < 128 ? size : 128;
+  char last[128];
+  if (tail > 0 && ::pread(fd, last, static_cast<std::size_t>(tail), size - tail) == tail) {
+    for (off_t i = 0; i < tail; ++i) {
+      if (last[i] != 0x1A) continue;
+      size = size - tail + i;
+      if (::ftruncate(fd, size) != 0) {
+        ::close(fd);
+        return DiskWriteError;
+      }
+      break;
+    }
+  }
+  bool ok = ::lseek(fd, size, SEEK_SET) == size && WriteAll(fd, static_cast<const char*>(text), len);
+  if (::close(fd) != 0) ok = false;
+  return ok ? Ok : DiskWriteError;
+}
+
+int EraseFile(std::string_view path) {
+  std::string host;
+  if (int err = ResolveExisting(path, host)) return err;
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0) return view::FromErrno(errno, FileNotFound);
+  if (S_ISDIR(st.st_mode)) return AccessDenied;
+  // A read-only file is not erased, as DOS refuses it.
+  if (S_ISREG(st.st_mode) && ::access(host.c_str(), W_OK) != 0) return AccessDenied;
+  if (::unlink(host.c_str()) != 0) return view::FromErrno(errno, FileNotFound);
+  return Ok;
+}
+
+int RenameFile(std::string_view from, std::string_view to) {
+  std::string src;
+  if (int err = ResolveExisting(from, src)) return err;
+  view::Resolved r;
+  if (int err = view::Resolve(to, r)) return err;
+  if (r.Parts.empty()) return AccessDenied;
+  std::string dst = view::HostOf(r);
+  if (dst == src) return Ok;
+  if (r.LastExists) return AccessDenied;  // DOS never renames over a name
+  if (::rename(src.c_str(), dst.c_str()) != 0) return view::FromErrno(errno, PathNotFound);
+  return Ok;
+}
+
+}  // namespace dos

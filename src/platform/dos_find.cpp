@@ -1,0 +1,132 @@
+// dos_find.cpp: attributes, DOS wildcards and find first / find next.
+//
+// A search lists its directory once, at find first, keeping the names that
+// match the pattern in name order; each entry's attributes are read when it
+// is handed out, so an entry deleted in between is skipped, not reported.
+// Host entries other than regular files and directories (devices, sockets,
+// dangling links) are not DOS directory entries and are never found.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "platform/dos_view.h"
+
+namespace dos {
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool MatchPart(std::string_view pat, std::string_view name) {
+  std::size_t j = 0;
+  for (char p : pat) {
+    if (p == '*') return true;
+    if (p == '?') {
+      if (j < name.size()) ++j;  // one character, or nothing at the end
+      continue;
+    }
+    if (j >= name.size() || Upper(p) != Upper(name[j])) return false;
+    ++j;
+  }
+  return j == name.size();
+}
+
+void SplitExt(std::string_view s, std::string_view& base, std::string_view& ext) {
+  std::size_t dot = s.rfind('.');
+  if (dot == std::string_view::npos) {
+    base = s;
+    ext = {};
+  } else {
+    base = s.substr(0, dot);
+    ext = s.substr(dot + 1);
+  }
+}
+
+// Attributes of a host entry from its stat; false when it is no DOS entry.
+bool AttrOf(const std::string& host, const struct stat& st, std::uint8_t& attr) {
+  if (S_ISDIR(st.st_mode)) {
+    attr = Directory;
+    return true;
+  }
+  if (!S_ISREG(st.st_mode)) return false;
+  attr = Archive;
+  if (::access(host.c_str(), W_OK) != 0) attr |= ReadOnly;
+  return true;
+}
+
+bool NameOrder(const std::string& a, const std::string& b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (Upper(a[i]) != Upper(b[i])) return Upper(a[i]) < Upper(b[i]);
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+}  // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  std::string_view pb, pe, nb, ne;
+  SplitExt(pattern, pb, pe);
+  SplitExt(name, nb, ne);
+  return MatchPart(pb, nb) && MatchPart(pe, ne);
+}
+
+int GetFileAttr(std::string_view path, std::uint8_t& attr) {
+  view::Resolved r;
+  if (int err = view::Resolve(path, r)) return err;
+  if (!r.LastExists) return FileNotFound;
+  std::string host = view::HostOf(r);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return view::FromErrno(errno, FileNotFound);
+  if (!AttrOf(host, st, attr)) attr = Archive;  // exists, but is no plain file
+  return Ok;
+}
+
+int FindFirst(std::string_view pattern, std::uint8_t attrMask, SearchRec& rec) {
+  rec.Pending.clear();
+  rec.Next = 0;
+  std::string_view dir, name;
+  view::SplitLast(pattern, dir, name);
+  name = view::NormaliseName(name);
+  view::Resolved r;
+  if (int err = view::Resolve(dir, r)) return err;
+  rec.HostDir = view::HostOf(r);
+  rec.Mask = attrMask;
+  struct stat st;
+  if (!r.LastExists || ::stat(rec.HostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return PathNotFound;
+  if (name.empty() || name == "." || name == "..") return FileNotFound;
+
+  DIR* d = ::opendir(rec.HostDir.c_str());
+  if (!d) return view::FromErrno(errno, PathNotFound);
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n(e->d_name);
+    if (n != "." && n != ".." && WildcardMatch(name, n)) rec.Pending.emplace_back(n);
+  }
+  ::closedir(d);
+  std::sort(rec.Pending.begin(), rec.Pending.end(), NameOrder);
+  return FindNext(rec);
+}
+
+int FindNext(SearchRec& rec) {
+  while (rec.Next < rec.Pending.size()) {
+    const std::string& n = rec.Pending[rec.Next++];
+    std::string host = rec.HostDir == "/" ? "/" + n : rec.HostDir + "/" + n;
+    struct stat st;
+    std::uint8_t attr = 0;
+    if (::stat(host.c_str(), &st) != 0 || !AttrOf(host, st, attr)) continue;
+    if ((attr & Directory) && !(rec.Mask & Directory)) continue;
+    rec.Name.Assign(n);
+    rec.Attr = attr;
+    rec.Time = PackDosTime(st.st_mtime);
+    rec.Size = static_cast<std::uint64_t>(st.st_size);
+    return Ok;
+  }
+  return NoMoreFiles;
+}
+
+}  // namespace dos

@@ -1,0 +1,282 @@
+// dos_path.cpp: the drive map and the resolution of DOS paths on the host.
+//
+// A DOS path is taken apart into its drive and components, "." and ".."
+// applied lexically (".." stops at the drive root, as DOS stops there), and
+// each component looked up in its host directory: an exact-case name wins,
+// otherwise the first case-insensitive match in byte order, so the same
+// path always names the same file. A component that does not exist yet
+// keeps the case it was written in.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "platform/dos_view.h"
+
+namespace dos::view {
+namespace {
+
+View g_view;
+bool g_loaded = false;
+
+bool IsSep(char c) { return c == '\\' || c == '/'; }
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
+
+// Host path components, "." and ".." applied lexically.
+std::vector<std::string> HostParts(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view c = path.substr(i, j - i);
+    if (c == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!c.empty() && c != ".") {
+      parts.emplace_back(c);
+    }
+    i = j + 1;
+  }
+  return parts;
+}
+
+std::string CurrentHostDir() {
+  char buf[PATH_MAX];
+  if (!::getcwd(buf, sizeof buf)) return "/";
+  return buf;
+}
+
+// An absolute host path without "." / ".." and without a trailing slash.
+std::string AbsoluteHost(std::string_view path) {
+  std::string full;
+  if (path.empty() || path[0] != '/') {
+    full = CurrentHostDir();
+    full += '/';
+  }
+  full.append(path);
+  return JoinHost("/", HostParts(full));
+}
+
+std::string DriveRoot(const char* value) {
+  char buf[PATH_MAX];
+  if (::realpath(value, buf)) return buf;
+  return AbsoluteHost(value);
+}
+
+// The drive whose root is the longest prefix of an absolute host path, and
+// the components below that root; -1 when no drive maps it.
+int MatchDrive(const View& v, const std::string& abs, std::vector<std::string>& rest) {
+  int best = -1;
+  std::size_t bestLen = 0;
+  for (int d = 0; d < 26; ++d) {
+    const std::string& root = v.Drives[d].Root;
+    if (root.empty()) continue;
+    bool prefix = root == "/" ||
+                  (abs.compare(0, root.size(), root) == 0 &&
+                   (abs.size() == root.size() || abs[root.size()] == '/'));
+    if (prefix && (best < 0 || root.size() > bestLen)) {
+      best = d;
+      bestLen = root.size();
+    }
+  }
+  if (best >= 0) {
+    std::string_view below(abs);
+    below.remove_prefix(v.Drives[best].Root == "/" ? 0 : bestLen);
+    rest = HostParts(below);
+  }
+  return best;
+}
+
+// Look a component up in a host directory. found: real holds the host name.
+bool FindEntry(const std::string& hostDir, std::string_view name, std::string& real) {
+  std::string exact = hostDir == "/" ? "/" : hostDir + "/";
+  exact.append(name);
+  struct stat st;
+  if (::lstat(exact.c_str(), &st) == 0) {
+    real.assign(name);
+    return true;
+  }
+  DIR* d = ::opendir(hostDir.c_str());
+  if (!d) return false;
+  bool found = false;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n(e->d_name);
+    if (!SameIgnoringCase(n, name)) continue;
+    if (!found || n < std::string_view(real)) real.assign(n);
+    found = true;
+  }
+  ::closedir(d);
+  return found;
+}
+
+bool IsHostDir(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+void Reload() {
+  View v;
+  for (int d = 0; d < 26; ++d) {
+    char var[] = "QMB_DRIVE_?";
+    var[10] = static_cast<char>('A' + d);
+    const char* value = std::getenv(var);
+    if (value && *value) v.Drives[d].Root = DriveRoot(value);
+  }
+  if (v.Drives[2].Root.empty()) v.Drives[2].Root = "/";
+
+  std::vector<std::string> rest;
+  int d = MatchDrive(v, AbsoluteHost(CurrentHostDir()), rest);
+  if (d >= 0) {
+    v.Current = d;
+    v.Drives[d].Cwd = std::move(rest);
+  } else {
+    v.Current = 2;  // C: is always mapped; start at its root
+  }
+  g_view = std::move(v);
+  g_loaded = true;
+}
+
+View& Get() {
+  if (!g_loaded) Reload();
+  return g_view;
+}
+
+std::string JoinHost(const std::string& root, const std::vector<std::string>& parts) {
+  std::string p = root == "/" ? std::string() : root;
+  for (const std::string& c : parts) {
+    p += '/';
+    p += c;
+  }
+  return p.empty() ? "/" : p;
+}
+
+std::string HostOf(const Resolved& r) { return JoinHost(Get().Drives[r.DriveIndex].Root, r.Parts); }
+
+std::string_view NormaliseName(std::string_view name) {
+  if (name == "." || name == "..") return name;
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
+  return name;
+}
+
+void SplitLast(std::string_view dosPath, std::string_view& dir, std::string_view& name) {
+  std::size_t start = dosPath.size() >= 2 && dosPath[1] == ':' ? 2 : 0;
+  std::size_t cut = start;
+  for (std::size_t i = start; i < dosPath.size(); ++i)
+    if (IsSep(dosPath[i])) cut = i + 1;
+  dir = dosPath.substr(0, cut);
+  name = dosPath.substr(cut);
+}
+
+int Resolve(std::string_view path, Resolved& out) {
+  View& v = Get();
+  out = Resolved{};
+  int drive = v.Current;
+  if (path.size() >= 2 && path[1] == ':') {
+    char letter = AsciiUpper(path[0]);
+    if (letter < 'A' || letter > 'Z') return InvalidDrive;
+    drive = letter - 'A';
+    path.remove_prefix(2);
+  }
+  const Drive& dr = v.Drives[drive];
+  if (dr.Root.empty()) return InvalidDrive;
+  out.DriveIndex = drive;
+  if (path.empty() || !IsSep(path[0])) out.Parts = dr.Cwd;
+  out.LastExists = true;  // the drive's current directory, or its root
+
+  // Components, normalised; empty ones (doubled or closing separators) and
+  // those that normalise to nothing are skipped.
+  std::vector<std::string_view> comps;
+  std::size_t i = 0;
+  while (i <= path.size()) {
+    std::size_t j = i;
+    while (j < path.size() && !IsSep(path[j])) ++j;
+    std::string_view c = NormaliseName(path.substr(i, j - i));
+    if (c.find('\0') != std::string_view::npos) return PathNotFound;
+    if (!c.empty() && c != ".") comps.push_back(c);
+    i = j + 1;
+  }
+
+  for (std::size_t k = 0; k < comps.size(); ++k) {
+    std::string_view c = comps[k];
+    bool last = k + 1 == comps.size();
+    if (c == "..") {
+      // The directory being left must itself have been a real directory.
+      if (!out.LastExists || !IsHostDir(JoinHost(dr.Root, out.Parts))) return PathNotFound;
+      if (!out.Parts.empty()) out.Parts.pop_back();
+      continue;
+    }
+    std::string dirHost = JoinHost(dr.Root, out.Parts);
+    if (!out.LastExists || !IsHostDir(dirHost)) return PathNotFound;
+    std::string real;
+    if (FindEntry(dirHost, c, real)) {
+      out.Parts.push_back(std::move(real));
+      out.LastExists = true;
+    } else {
+      if (!last) return PathNotFound;
+      out.Parts.emplace_back(c);
+      out.LastExists = false;
+    }
+  }
+  return Ok;
+}
+
+int FromErrno(int err, int missing) {
+  switch (err) {
+    case ENOENT: return missing;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return PathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO: return DiskWriteError;
+    case EXDEV: return 17;  // not the same device
+    default: return AccessDenied;
+  }
+}
+
+}  // namespace dos::view
+
+namespace dos {
+
+void ResetDosView() { view::Reload(); }
+
+int ToHostPath(std::string_view dosPath, std::string& hostPath) {
+  view::Resolved r;
+  if (int err = view::Resolve(dosPath, r)) return err;
+  hostPath = view::HostOf(r);
+  return Ok;
+}
+
+bool FromHostPath(std::string_view hostPath, LString<255>& dosPath) {
+  const view::View& v = view::Get();
+  std::vector<std::string> rest;
+  int d = view::MatchDrive(v, view::AbsoluteHost(hostPath), rest);
+  if (d < 0) return false;
+  char head[] = "?:\\";
+  head[0] = static_cast<char>('A' + d);
+  dosPath.Assign(head);
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (i) dosPath.Append('\\');
+    dosPath.Append(rest[i]);
+  }
+  return true;
+}
+
+}  // namespace dos

@@ -1,0 +1,57 @@
+// dos_view.h: the state of the emulated DOS file system that the dos_*.cpp
+// files share (drive map, current drive and directories) and the helpers
+// they build on. Internal to the platform layer: nothing above it includes
+// this file.
+//
+// Invariants: a drive is mapped exactly when its Root is not empty; Root is
+// an absolute host path without a trailing slash ("/" for the host root);
+// each Cwd component is a real host name below Root.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos::view {
+
+struct Drive {
+  std::string Root;              // host directory of the drive's root
+  std::vector<std::string> Cwd;  // current directory below Root
+};
+
+struct View {
+  Drive Drives[26];
+  int Current = 2;  // 0 = A:
+};
+
+// The view, read from the environment and the process's working directory
+// on first use.
+View& Get();
+// Reread QMB_DRIVE_* and the working directory.
+void Reload();
+
+// A DOS path resolved on the host. Parts are the components below the
+// drive root, every one but possibly the last a real host name.
+struct Resolved {
+  int DriveIndex = 0;
+  std::vector<std::string> Parts;
+  bool LastExists = false;  // the last part was found on the host
+};
+
+// Resolve a DOS path: 15 invalid drive, 3 a directory on the way missing or
+// a file. An empty path names the drive's current directory.
+int Resolve(std::string_view dosPath, Resolved& out);
+// The host path of a resolved DOS path.
+std::string HostOf(const Resolved& r);
+std::string JoinHost(const std::string& root, const std::vector<std::string>& parts);
+
+// Split a DOS path at its last separator (or after "X:"): dir keeps the
+// separator, name is the last component.
+void SplitLast(std::string_view dosPath, std::string_view& dir, std::string_view& name);
+// A component with its trailing blanks and dots dropped ("." and ".." stay).
+std::string_view NormaliseName(std::string_view name);
+
+// errno of a failed host call as a DOS error number.
+int FromErrno(int err, int missing);
+
+}  // namespace dos::view

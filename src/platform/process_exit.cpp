@@ -1,0 +1,83 @@
+// process_exit.cpp: the exit chain and the break signals.
+//
+// The signal handlers do only what is safe inside a handler: remember the
+// first signal and write one byte to a self-pipe that waits can poll. The
+// process ends later, in ordinary code, when CheckBreak() sees the flag, so
+// the exit procedures (which put the terminal back) never run inside a
+// handler.
+#include "platform/process_exit.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <initializer_list>
+#include <cstdlib>
+
+namespace dos {
+namespace {
+
+ExitProcFn g_exitProc = nullptr;
+volatile std::sig_atomic_t g_pending = 0;
+int g_pipe[2] = {-1, -1};
+bool g_installed = false;
+
+void OnBreak(int sig) {
+  if (g_pending == 0) g_pending = sig;
+  if (g_pipe[1] >= 0) {
+    int saved = errno;
+    char b = 1;
+    ssize_t ignored = ::write(g_pipe[1], &b, 1);  // full pipe: already awake
+    (void)ignored;
+    errno = saved;
+  }
+}
+
+void EnsurePipe() {
+  if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
+}
+
+}  // namespace
+
+ExitProcFn GetExitProc() { return g_exitProc; }
+void SetExitProc(ExitProcFn proc) { g_exitProc = proc; }
+
+void Terminate(int exitCode) {
+  // Each procedure is taken out of the slot before it runs; one that chains
+  // on puts its predecessor back, so the loop runs the whole chain once.
+  while (ExitProcFn proc = g_exitProc) {
+    g_exitProc = nullptr;
+    proc();
+  }
+  std::fflush(nullptr);
+  std::exit(exitCode);
+}
+
+void InstallBreakHandlers() {
+  if (g_installed) return;
+  EnsurePipe();
+  struct sigaction sa {};
+  sa.sa_handler = OnBreak;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+  g_installed = true;
+}
+
+int PendingBreak() { return g_pending; }
+
+int BreakWakeFd() {
+  EnsurePipe();
+  return g_pipe[0];
+}
+
+void CheckBreak() {
+  int sig = g_pending;
+  if (sig == 0) return;
+  Terminate(sig == SIGINT ? 255 : 128 + sig);
+}
+
+}  // namespace dos
