@@ -1,0 +1,144 @@
+// area_archiving.cpp: the first half of a backup, one archive per area.
+//
+// The archiver runs in the directory that was current when the run started;
+// the archive path is as absolute as Config.BackupPath is. A run that was
+// not found, could not start, exited non-zero or was killed is marked as
+// failed rather than done, so the end of the run can say so.
+#include "backup/area_archiving.h"
+
+#include "backup/backup_area.h"
+#include "backup/run_screen.h"
+#include "console/multitasker.h"
+#include "console/text_helpers.h"
+#include "platform/dos_fs.h"
+#include "run/run_error.h"
+
+namespace {
+
+// The area's directory: the host's home for Main, a field of the host's
+// record for the other host areas, the extra paths for the last two.
+std::string_view AreaDirectory(const BackupConfig& config, const HostConfig& hostCfg, int area) {
+  switch (static_cast<BackupArea>(area)) {
+    case BackupArea::Main: return config.HostPath.View();
+    case BackupArea::Data: return hostCfg.DataPath.View();
+    case BackupArea::File: return hostCfg.FilePath.View();
+    case BackupArea::Lang: return hostCfg.LangPath.View();
+    case BackupArea::Logs: return hostCfg.LogsPath.View();
+    case BackupArea::Menu: return hostCfg.MenuPath.View();
+    case BackupArea::Text: return hostCfg.TextPath.View();
+    case BackupArea::Msgs: return hostCfg.MsgsPath.View();
+    case BackupArea::Extra1: return config.ExtraPath1.View();
+    case BackupArea::Extra2: return config.ExtraPath2.View();
+  }
+  return {};
+}
+
+std::string_view AreaMask(const BackupConfig& config, int area) {
+  return area <= HostAreaCount ? config.AreaMask[area - 1].View() : std::string_view("*.*");
+}
+
+// The argument form of a name: the blank that closes the extension only
+// separates it in the text form.
+std::string_view ArgOf(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool IsAbsolute(std::string_view p) {
+  if (!p.empty() && (p[0] == '\\' || p[0] == '/')) return true;
+  return p.size() >= 3 && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
+}
+
+}  // namespace
+
+bool AreaIsEnabled(const BackupConfig& config, int area) {
+  if (area >= 1 && area <= HostAreaCount) return config.AreaEnabled[area - 1] != 0;
+  const LString<80>& extra = area == static_cast<int>(BackupArea::Extra1) ? config.ExtraPath1
+                                                                          : config.ExtraPath2;
+  return area <= AreaCount && !extra.Empty() && DirExists(extra.View());
+}
+
+CommandTail AreaTail(const BackupConfig& config, const HostConfig& hostCfg,
+                     const ArchiverEntry& row, int area) {
+  LString<255> archive{};
+  archive.Assign(config.BackupPath.View());
+  archive.Append(Area(area).Stem);
+  archive.Append(row.Extension.View());
+  LString<255> files{};
+  files.Assign(AreaDirectory(config, hostCfg, area));
+  files.Append(AreaMask(config, area));
+
+  CommandTail tail{};
+  tail.Text.Assign(row.Switches.View());
+  tail.Text.Append(' ');
+  tail.Text.Append(archive.View());
+  tail.Text.Append(files.View());
+  tail.AddSwitches(row.Switches.View());
+  tail.AddArg(ArgOf(archive.View()));
+  if (!files.Empty()) tail.AddArg(files.View());
+  return tail;
+}
+
+void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg,
+                  const ArchiverTable& archivers, BackupOutcome& outcome) {
+  if (!DirExists(config.BackupPath.View())) MakeBackupPath(config.BackupPath.View());
+  const ArchiverEntry& row = ArchiverRow(archivers, config.ArchiverIndex);
+  LString<12> program = row.Program;
+  for (int area = 1; area <= AreaCount; ++area) {
+    const std::uint8_t slot = static_cast<std::uint8_t>(area);
+    if (AreaIsEnabled(config, area)) {
+      MarkArea(slot, Busy);
+      CommandTail tail = AreaTail(config, hostCfg, row, area);
+      if (RunArchiver(program.View(), tail).Succeeded()) {
+        MarkArea(slot, Done);
+      } else {
+        outcome.SlotFailed[slot] = true;
+        MarkArea(slot, Failed);
+      }
+    } else {
+      MarkArea(slot, Skipped);
+    }
+    ReleaseTimeslice();
+  }
+}
+
+void MakeBackupPath(std::string_view path) {
+  LString<255> saved{};
+  CheckIo(dos::GetCurrentDir(saved));
+
+  // A relative path is made below the current directory as a whole, rather
+  // than each level below the one before.
+  LString<255> rest{};
+  if (!IsAbsolute(path) && !(path.size() >= 2 && path[1] == ':')) {
+    rest.Assign(saved.View());
+    if (rest.Last() != '\\') rest.Append('\\');
+  }
+  rest.Append(path);
+  while (!rest.Empty() && (rest.Last() == '\\' || rest.Last() == '/')) rest.Truncate(rest.Length() - 1);
+
+  LString<255> built{};
+  std::string_view left = rest.View();
+  for (;;) {
+    std::size_t p = left.find_first_of("\\/");
+    const bool more = p != std::string_view::npos;
+    if (more) {
+      built.Append(left.substr(0, p + 1));
+      left.remove_prefix(p + 1);
+    } else {
+      built.Append(left);
+    }
+    LString<255> level = built;
+    while (level.Length() > 3 && (level.Last() == '\\' || level.Last() == '/'))
+      level.Truncate(level.Length() - 1);
+
+    bool ok = false;
+    for (int failures = 0; failures <= 3 && !ok;) {
+      if (ChangeToDir(level.View()) == 0 || dos::MakeDir(level.View()) == 0)
+        ok = true;
+      else
+        ++failures;
+    }
+    if (!more || !ok) break;
+  }
+  CheckIo(ChangeToDir(saved.View()));
+}

@@ -1,0 +1,159 @@
+// run_screen.cpp: the progress box drawn over the title screen, the marks
+// of the eleven progress slots, and the base name of the combined archive.
+//
+// Everything is drawn at fixed cells of the whole screen in code page 437;
+// no clearing happens, so the title screen stays visible around the box.
+#include "backup/run_screen.h"
+
+#include "backup/backup_area.h"
+#include "config/archiver_table.h"
+#include "config/backup_config.h"
+#include "console/crt.h"
+#include "run/globals.h"
+
+namespace {
+
+constexpr std::uint8_t BoxColour = 8, HeadColour = 15, LabelColour = 3, MarkColour = 11;
+constexpr std::uint8_t BusyColour = 139, FailColour = 12;
+constexpr std::uint8_t BusyMark = 0xF9, DoneMark = 0xFB;
+
+void WriteAt(int col, int row, std::uint8_t colour, std::string_view text) {
+  crt::GotoXY(col, row);
+  crt::TextColor(colour);
+  crt::Write(text);
+}
+
+// Top or bottom border, columns 13..66: corner, 17 lines, "--", middle dot,
+// "[", ten blanks, "]", middle dot, "-", 18 lines, corner.
+void DrawBorder(int row, char left, char right) {
+  LString<54> line{};
+  line.Append(left);
+  for (int i = 0; i < 17; ++i) line.Append('\xC4');
+  line.Append("--\xFA[          ]\xFA-");
+  for (int i = 0; i < 18; ++i) line.Append('\xC4');
+  line.Append(right);
+  WriteAt(13, row, BoxColour, line.View());
+}
+
+// The extension of the selected row, as the names use it ("Zip ").
+std::string_view Extension() { return ArchiverRow(Archivers, Config.ArchiverIndex).Extension.View(); }
+
+// The combined archive's line and headless name: "Archiving QMB-0307.Zip ".
+LString<32> ArchivingLine() {
+  LString<32> line{};
+  line.Assign("Archiving ");
+  line.Append(BaseName.View());
+  line.Append('.');
+  line.Append(Extension());
+  return line;
+}
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+void TwoDigits(LString<8>& out, unsigned n) {
+  out.Append(static_cast<char>('0' + n / 10 % 10));
+  out.Append(static_cast<char>('0' + n % 10));
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void PrepareRunScreen() {
+  ReadClockDate();
+  if (!OverrideName.Empty()) {
+    BaseName.Assign(OverrideName.View());
+  } else if (Config.DatedBackups) {
+    BaseName.Assign("QMB-");
+    TwoDigits(BaseName, Clock.Month);
+    TwoDigits(BaseName, Clock.Day);
+  } else {
+    BaseName.Assign("QMBackup");
+  }
+
+  DrawBorder(7, '\xDA', '\xBF');
+  LString<54> side{};
+  side.Append('\xB3');
+  for (int i = 0; i < 52; ++i) side.Append(' ');
+  side.Append('\xB3');
+  for (int row = 8; row <= 13; ++row) WriteAt(13, row, BoxColour, side.View());
+  DrawBorder(14, '\xC0', '\xD9');
+  WriteAt(36, 7, HeadColour, "Progress");
+  WriteAt(36, 14, HeadColour, "Activity");
+  for (const AreaInfo& a : Areas) WriteAt(a.LabelCol, a.Row, LabelColour, a.Label);
+  LString<32> line = ArchivingLine();
+  WriteAt(30, 13, LabelColour, line.View());
+  crt::ShowLine(TrimRight(line.View()));
+}
+
+void MarkArea(std::uint8_t slot, std::uint8_t state) {
+  crt::TextColor(MarkColour);
+  crt::Window(1, 1, crt::ScreenCols, crt::ScreenRows);
+  if (slot >= 1 && slot <= AreaCount) {
+    const AreaInfo& a = Area(slot);
+    crt::GotoXY(a.LabelCol - 2, a.Row);
+  } else if (slot == CombinedSlot) {
+    crt::GotoXY(28, 13);
+  }
+  const char* word = nullptr;
+  switch (state) {
+    case Busy:
+      crt::TextColor(BusyColour);
+      crt::Write(static_cast<char>(BusyMark));
+      word = "busy";
+      break;
+    case Done:
+      crt::Write(static_cast<char>(DoneMark));
+      word = "done";
+      break;
+    case Skipped:
+      crt::Write('-');
+      word = "skipped";
+      break;
+    case Failed:
+      crt::TextColor(FailColour);
+      crt::Write('x');
+      crt::TextColor(MarkColour);
+      word = "FAILED";
+      break;
+    default:
+      return;
+  }
+  LString<64> line{};
+  if (slot >= 1 && slot <= AreaCount)
+    line.Assign(Area(slot).Label);
+  else if (slot == CombinedSlot)
+    line.Assign(TrimRight(ArchivingLine().View()));
+  else
+    return;
+  line.Append(": ");
+  line.Append(word);
+  crt::ShowLine(line.View());
+}
+
+const char* BaseNameProblem(std::string_view name) {
+  if (name.empty()) return "the name is empty.";
+  for (char c : name) {
+    if (c == ' ') return "it holds a blank.";
+    if (c == '\\' || c == '/') return "it holds a path separator.";
+    if (c == ':') return "it holds a colon.";
+    if (c == '.') return "it holds a dot.";
+    if (c == '*' || c == '?') return "it holds a wildcard.";
+  }
+  for (const AreaInfo& a : Areas)
+    if (SameText(name, a.Stem.substr(0, a.Stem.size() - 1)))
+      return "it is the name of an area archive.";
+  if ((name.size() == 5 || name.size() == 6) && SameText(name.substr(0, 5), "Extra"))
+    return "it is taken by the extra areas' archives (Extra?).";
+  return nullptr;
+}
