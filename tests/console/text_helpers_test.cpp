@@ -1,0 +1,171 @@
+// The shared file, path and text routines, over real temporary directories
+// mapped as drive D:.
+#include "console/text_helpers.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos_fs.h"
+
+namespace {
+
+class TextHelpers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[PATH_MAX];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    saved_cwd_ = cwd;
+    char tmpl[] = "/tmp/qmb-helpers.XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    ::setenv("QMB_DRIVE_D", root_.c_str(), 1);
+    ASSERT_EQ(::chdir(root_.c_str()), 0);
+    dos::ResetDosView();
+  }
+  void TearDown() override {
+    ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0);
+    ::unsetenv("QMB_DRIVE_D");
+    std::filesystem::remove_all(root_);
+    dos::ResetDosView();
+  }
+  std::string Host(const std::string& rel) const { return root_ + "/" + rel; }
+  std::string HostCwd() const {
+    char buf[PATH_MAX];
+    return ::getcwd(buf, sizeof buf) ? buf : "";
+  }
+  std::string root_, saved_cwd_;
+};
+
+TEST_F(TextHelpers, FileExistsFindsPlainFilesOnly) {
+  std::filesystem::create_directories(Host("Data"));
+  std::ofstream(Host("Data/Config.Qm")) << "x";
+  EXPECT_TRUE(FileExists("D:\\DATA\\CONFIG.QM"));
+  EXPECT_TRUE(FileExists("Data\\Config.Qm "));  // the trailing blank of "ZIP " names
+  EXPECT_TRUE(FileExists("D:\\Data\\*.Qm"));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(FileExists("D:\\Data"));          // a directory is no file
+  EXPECT_FALSE(FileExists("D:\\Data\\None.Qm"));
+  EXPECT_FALSE(FileExists("X:\\Config.Qm"));     // invalid drive
+  EXPECT_FALSE(FileExists("D:\\Data\\Config.Qm\\x"));
+}
+
+TEST_F(TextHelpers, FileExistsLooksAtTheFirst79CharactersOnly) {
+  // D:\ and 76 characters make 79; what follows is cut away.
+  std::string name(76, 'n');
+  std::ofstream(Host(name)) << "x";
+  EXPECT_TRUE(FileExists("D:\\" + name + std::string(11, 'z')));
+  EXPECT_FALSE(FileExists("D:\\" + name.substr(1) + std::string(12, 'z')));
+}
+
+TEST_F(TextHelpers, DirExistsWithOrWithoutTheClosingBackslash) {
+  std::filesystem::create_directories(Host("Backup"));
+  std::ofstream(Host("File.Txt")) << "x";
+  EXPECT_TRUE(DirExists("D:\\BACKUP\\"));
+  EXPECT_TRUE(DirExists("D:\\Backup"));
+  EXPECT_TRUE(DirExists("D:\\"));
+  EXPECT_FALSE(DirExists("D:\\File.Txt"));
+  EXPECT_FALSE(DirExists("D:\\File.Txt\\"));
+  EXPECT_FALSE(DirExists("D:\\Nope\\"));
+  EXPECT_FALSE(DirExists("Q:\\"));
+  // At 79 characters the appended "." falls away: the path itself is asked.
+  std::string dir = "D:\\" + std::string(75, 'd') + "\\";
+  std::filesystem::create_directories(Host(std::string(75, 'd')));
+  ASSERT_EQ(dir.size(), 79u);
+  EXPECT_TRUE(DirExists(dir));
+}
+
+TEST(WithBackslash, ClosesADirectoryWithinItsLimit) {
+  std::string s79 = "C:\\" + std::string(76, 'a');
+  std::string s100 = std::string(78, 'b') + "\\" + std::string(21, 'c');
+  struct Case { std::string in, out; } cases[] = {
+      {"", ""},
+      {"C:\\X", "C:\\X\\"},
+      {"C:\\X\\", "C:\\X\\"},
+      {s79, s79},
+      {std::string(120, 'e'), std::string(79, 'e')},
+      {s100, s100.substr(0, 79)},   // the 79th character is the backslash
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithBackslash(c.in).View(), c.out) << c.in;
+}
+
+TEST(IsNumber, ReadsA32BitIntegerAndNothingElse) {
+  struct Case { const char* text; bool number; } cases[] = {
+      {"0123", true}, {"1231", true}, {"-123", true}, {"+123", true}, {"99999", true},
+      {"$1F", true}, {"$1f", true}, {" 12", true}, {"   -7", true},
+      {"2147483647", true}, {"-2147483648", true}, {"+2147483647", true},
+      {"2147483648", false}, {"-2147483649", false}, {"99999999999999999999", false},
+      {"0000000000002147483647", true},
+      {"$FFFFFFFF", true}, {"$000000000FFFFFFFF", true}, {"$100000000", false},
+      {"-$FFFFFFFF", true},  // the sign of a hex number is not range-tested
+      {"12 ", false}, {"12A4", false}, {"$", false}, {"", false}, {"   ", false},
+      {"+", false}, {"-", false}, {"\t12", false}, {"- 12", false}, {"$G", false},
+      {"1-2", false}, {"$-1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsNumber(c.text), c.number) << '"' << c.text << '"';
+}
+
+TEST(Upcase, AsciiLettersAndTheCodePage437Table) {
+  struct Case { unsigned char in, out; } cases[] = {
+      {'z', 'Z'}, {'a', 'A'}, {'A', 'A'}, {'{', '{'}, {'`', '`'}, {0x7F, 0x7F}, {'1', '1'},
+      {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80},
+      {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5},
+      {0x80, 0x80}, {0x9A, 0x9A}, {0xA0, 0xA0}, {0xE1, 0xE1}, {0xFF, 0xFF},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(static_cast<unsigned char>(UpcaseChar(static_cast<char>(c.in))), c.out) << int(c.in);
+  for (int i = 0; i < 128; ++i)
+    EXPECT_EQ(static_cast<unsigned char>(UpcaseChar(static_cast<char>(0x80 + i))), UpcaseTable[i]);
+
+  EXPECT_EQ(UpcaseStr("").View(), "");
+  EXPECT_EQ(UpcaseStr("zip").View(), "ZIP");
+  EXPECT_EQ(UpcaseStr("zIp").View(), "ZIP");
+  EXPECT_EQ(UpcaseStr("-b \x81x").View(), "-B \x9AX");
+  EXPECT_EQ(UpcaseStr(std::string(255, 'q')).Length(), 255u);
+}
+
+TEST_F(TextHelpers, ProgramDirIsTheExecutablesDirectoryWithABackslash) {
+  char exe[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  std::string dir(exe, static_cast<std::size_t>(n));
+  dir = dir.substr(0, dir.rfind('/') + 1);
+  std::string want = "C:" + dir;
+  for (char& c : want) if (c == '/') c = '\\';
+  LString<67> got = ProgramDir();
+  if (want.size() <= 67) {
+    EXPECT_EQ(got.View(), want);
+  }
+  EXPECT_EQ(got.Last(), '\\');
+}
+
+TEST_F(TextHelpers, ProgramDirFallsBackToTheCurrentDirectory) {
+  // C: mapped away from the executable: no drive holds it.
+  std::filesystem::create_directories(Host("Home"));
+  ::setenv("QMB_DRIVE_C", Host("Home").c_str(), 1);
+  dos::ResetDosView();
+  EXPECT_EQ(ProgramDir().View(), "D:\\");
+  ::unsetenv("QMB_DRIVE_C");
+}
+
+TEST_F(TextHelpers, ChangeToDirStripsBackslashesAndSelectsTheDrive) {
+  std::filesystem::create_directories(Host("Bbs/Logs"));
+  EXPECT_EQ(ChangeToDir("C:\\tmp\\\\"), 0);
+  EXPECT_EQ(HostCwd(), "/tmp");
+  EXPECT_EQ(ChangeToDir("D:\\BBS\\LOGS\\"), 0);
+  EXPECT_EQ(HostCwd(), Host("Bbs/Logs"));
+  EXPECT_EQ(ChangeToDir("C:"), 0);  // drive only: its own directory again
+  EXPECT_EQ(HostCwd(), "/tmp");
+  EXPECT_EQ(ChangeToDir("D:\\"), 0);  // a root stays whole
+  EXPECT_EQ(HostCwd(), root_);
+  EXPECT_EQ(ChangeToDir("Q:\\X\\"), 15);
+  EXPECT_EQ(ChangeToDir("D:\\Bbs\\None\\"), 3);
+  EXPECT_EQ(HostCwd(), root_);
+}
+
+}  // namespace
