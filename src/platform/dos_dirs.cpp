@@ -22,13 +22,13 @@ int SetCurrentDrive(char letter) {
   view::View& v = view::Get();
   view::Drive& d = v.Drives[letter - 'A'];
   if (d.Root.empty()) return InvalidDrive;
-  v.Current = letter - 'A';
   // A drive's directory removed meanwhile falls back to its root, as a DOS
   // drive whose directory went away would be found at its root again.
   if (::chdir(view::JoinHost(d.Root, d.Cwd).c_str()) != 0) {
+    if (::chdir(d.Root.c_str()) != 0) return PathNotFound;  // drive stays as it was
     d.Cwd.clear();
-    if (::chdir(d.Root.c_str()) != 0) return PathNotFound;
   }
+  v.Current = letter - 'A';
   return Ok;
 }
 

@@ -114,7 +114,8 @@ int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size) 
     char real[PATH_MAX];
     if (::realpath(host.c_str(), real)) host = real;
   }
-  std::string temp = host + ".qmbXXXXXX";
+  // A short temporary name, so that a name near the host's limit still works.
+  std::string temp = host.substr(0, host.rfind('/') + 1) + ".qmb-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return view::FromErrno(errno, PathNotFound);
   bool ok = WriteAll(fd, static_cast<const char*>(buf), size) && ::fchmod(fd, mode) == 0 &&

@@ -76,6 +76,11 @@ TEST_F(DosFiles, RecordsAreReadAndReplacedWhole) {
   for (auto& e : std::filesystem::directory_iterator(root_)) { (void)e; ++entries; }
   EXPECT_EQ(entries, 1);
 
+  // A name near the host's limit still takes a record.
+  std::string longName(250, 'r');
+  ASSERT_EQ(dos::WriteRecordAtomic("D:\\" + longName, "x", 1), 0);
+  EXPECT_EQ(Slurp(longName), "x");
+
   MakeDirs("Dir");
   EXPECT_EQ(dos::ReadRecord("D:\\Dir", buf, sizeof buf, got), dos::FileNotFound);
   EXPECT_EQ(dos::WriteRecordAtomic("D:\\Dir", "x", 1), dos::AccessDenied);

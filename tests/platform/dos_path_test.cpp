@@ -122,6 +122,16 @@ TEST_F(DosPath, ChangeDirMovesTheProcessAndSelectsTheDrive) {
   EXPECT_EQ(CurrentHostDir(), Host("Backup/Daily"));
 }
 
+TEST_F(DosPath, ADriveWhoseDirectoryWentAwayIsFoundAtItsRoot) {
+  MakeDirs("Gone");
+  ASSERT_EQ(dos::ChangeDir("D:\\Gone"), 0);
+  ASSERT_EQ(dos::ChangeDir("C:\\tmp"), 0);
+  std::filesystem::remove(Host("Gone"));
+  EXPECT_EQ(dos::SetCurrentDrive('D'), 0);
+  EXPECT_EQ(CurrentDosDir(), "D:\\");
+  EXPECT_EQ(CurrentHostDir(), root_);
+}
+
 TEST_F(DosPath, HostPathsReadBackInTheDosView) {
   MakeDirs("Bin");
   LString<255> d{};
