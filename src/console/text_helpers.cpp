@@ -90,25 +90,25 @@ bool IsNumber(std::string_view text) {
   return i > start && i == text.size();
 }
 
-LString<67> ProgramDir() {
-  LString<255> full;
-  if (dos::ProgramPath(full) != 0) {
-    // No program path: the current drive and directory stand in for it.
-    dos::GetCurrentDir(full);
-    if (full.Last() != '\\') full.Append('\\');
-  } else {
-    std::string_view v = full.View();
-    std::size_t cut = v.find_last_of("\\:");
-    full.Truncate(cut == std::string_view::npos ? 0 : cut + 1);
-  }
-  LString<DirLimit> dir = MakeLString<DirLimit>(full.View());
-  // A directory longer than the limit is cut back to a whole directory, so
-  // the result still names one and ends in a backslash.
-  if (full.Length() > DirLimit) {
+LString<67> ProgramDirOf(std::string_view programPath) {
+  std::size_t end = programPath.find_last_of("\\:");
+  std::string_view part = end == std::string_view::npos ? std::string_view() : programPath.substr(0, end + 1);
+  LString<DirLimit> dir = MakeLString<DirLimit>(part);
+  // Cutting inside a name would name another directory, or none.
+  if (part.size() > DirLimit) {
     std::size_t cut = dir.View().find_last_of('\\');
     dir.Truncate(cut == std::string_view::npos ? 0 : cut + 1);
   }
   return dir;
+}
+
+LString<67> ProgramDir() {
+  LString<255> full;
+  if (dos::ProgramPath(full) == 0) return ProgramDirOf(full.View());
+  // No program path: the current drive and directory stand in for it.
+  dos::GetCurrentDir(full);
+  if (full.Last() != '\\') full.Append('\\');
+  return ProgramDirOf(full.View());
 }
 
 char UpcaseChar(char ch) {

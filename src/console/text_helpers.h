@@ -24,6 +24,10 @@ LString<79> WithBackslash(std::string_view path);
 bool IsNumber(std::string_view text);
 // Drive and directory of the running program, ending in a backslash.
 LString<67> ProgramDir();
+// The drive and directory part of a program file's DOS path (up to its last
+// "\" or ":"), as ProgramDir returns it: a part longer than 67 characters is
+// cut back to its last whole directory, so it always ends in a backslash.
+LString<67> ProgramDirOf(std::string_view programPath);
 char UpcaseChar(char ch);
 LString<255> UpcaseStr(std::string_view text);
 

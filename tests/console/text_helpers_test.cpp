@@ -144,6 +144,18 @@ TEST_F(TextHelpers, ProgramDirIsTheExecutablesDirectoryWithABackslash) {
   EXPECT_EQ(got.Last(), '\\');
 }
 
+TEST(ProgramDirOf, KeepsDriveAndDirectoryWithinTheLimit) {
+  std::string deep = "C:\\" + std::string(60, 'a') + "\\" + std::string(10, 'b') + "\\QMBACKUP";
+  struct Case { std::string path, dir; } cases[] = {
+      {"C:\\UTIL\\BACKUP.EXE", "C:\\UTIL\\"},
+      {"C:\\BACKUP.EXE", "C:\\"},
+      {"D:BACKUP.EXE", "D:"},
+      {"C:\\" + std::string(63, 'd') + "\\x", "C:\\" + std::string(63, 'd') + "\\"},  // 67 exactly
+      {deep, "C:\\" + std::string(60, 'a') + "\\"},  // cut back to a whole directory
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProgramDirOf(c.path).View(), c.dir) << c.path;
+}
+
 TEST_F(TextHelpers, ProgramDirFallsBackToTheCurrentDirectory) {
   // C: mapped away from the executable: no drive holds it.
   std::filesystem::create_directories(Host("Home"));
