@@ -1,0 +1,209 @@
+// field_editor.cpp: EditField, the line field editor, and its two painting
+// steps.
+//
+// The field's characters go straight into screen memory, and after a key
+// only the cells that change are painted again: the typed cell, or the cells
+// from the cursor to the end of the text and one more. The console itself
+// is used only for the cursor and for the blanks that give every cell of the
+// field the current colour when the edit opens.
+#include "config/field_editor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/console_startup.h"
+#include "console/crt.h"
+
+namespace {
+
+constexpr long ScreenBytes = long{crt::ScreenCols} * crt::ScreenRows * 2;
+
+// Scan codes of the extended keys the editor knows.
+enum Scan : std::uint8_t {
+  F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77,
+  End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83,
+};
+
+constexpr std::uint8_t CtrlY = 25, Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
+
+// One field being edited: where it stands and how it shows its text.
+struct Field {
+  int Column;
+  int Row;
+  int Width;
+  std::string_view Fill;   // exactly one character
+  std::string_view Mask;   // empty or one character
+  LString<255> Text;
+
+  int Length() const { return static_cast<int>(Text.Length()); }
+  void Cursor(int p) const { crt::GotoXY(Column + p, Row); }
+
+  // Show character p of the text (or the mask character) in its cell.
+  void ShowChar(int p) const {
+    PutText(Column + p, Row, Mask.empty() ? Text.View().substr(p, 1) : Mask);
+  }
+
+  // Remove character q and paint what moved: the rest of the text and one
+  // fill character after it (with a mask only the freed cell changes).
+  void DeleteAt(int q) {
+    int len = Length();
+    std::memmove(Text.Chars + q, Text.Chars + q + 1, len - q - 1);
+    Text.Len = static_cast<std::uint8_t>(len - 1);
+    if (Mask.empty()) PutText(Column + q, Row, Text.View().substr(q));
+    PutText(Column + Length(), Row, Fill);
+  }
+
+  void InsertAt(int q, char ch) {
+    int len = Length();
+    std::memmove(Text.Chars + q + 1, Text.Chars + q, len - q);
+    Text.Chars[q] = ch;
+    Text.Len = static_cast<std::uint8_t>(len + 1);
+  }
+};
+
+}  // namespace
+
+CharSet CharRange(std::uint8_t first, std::uint8_t last) {
+  CharSet set;
+  for (int c = first; c <= last; ++c) set.set(c);
+  return set;
+}
+
+void PutText(int column, int row, std::string_view text) {
+  std::uint8_t* video = crt::VideoMemory();
+  long offset = (long{row} - 1) * 160 + (long{column} - 1) * 2;
+  for (char ch : text) {
+    if (offset >= 0 && offset < ScreenBytes) video[offset] = static_cast<std::uint8_t>(ch);
+    offset += 2;
+  }
+}
+
+LString<255> RepeatChar(std::string_view text, int count) {
+  LString<255> out{};
+  if (text.empty()) return out;
+  int n = std::clamp(count, 1, 255);
+  std::memset(out.Chars, text[0], n);
+  out.Len = static_cast<std::uint8_t>(n);
+  return out;
+}
+
+LString<255> EditField(std::uint8_t column, std::uint8_t row, std::string_view text,
+                       std::string_view fill, std::string_view mask, std::int16_t width,
+                       std::int16_t start, CharSet allowed, bool InsertMode, char& ExitKey) {
+  Field f{column, row, std::clamp<int>(width, 1, 255), fill.substr(0, 1), mask.substr(0, 1), {}};
+  if (f.Fill.empty()) f.Fill = " ";
+  const int w = f.Width;
+  f.Text.Assign(text.substr(0, w));
+
+  int p = start;
+  if (p > f.Length() || p < 0) p = f.Length();
+  if (p >= w) p = w - 1;
+
+  f.Cursor(0);
+  crt::Write(RepeatChar(" ", w).View());
+  PutText(column, row, RepeatChar(f.Fill, w).View());
+  if (!f.Text.Empty())
+    PutText(column, row, f.Mask.empty() ? f.Text.View() : RepeatChar(f.Mask, f.Length()).View());
+  f.Cursor(p);
+
+  bool insert = InsertMode;
+  for (;;) {
+    if (insert) CursorNormal(); else CursorBlock();
+    auto ch = static_cast<std::uint8_t>(crt::ReadKey());
+    std::uint8_t scan = 0;
+    if (ch == 0) scan = static_cast<std::uint8_t>(crt::ReadKey());
+    const int len = f.Length();
+
+    if (ch == Esc) {
+      ExitKey = Esc;
+      break;
+    }
+
+    // A typed character wins over the control keys of the same code.
+    if (ch != 0 && allowed.test(ch)) {
+      if (p == len && len < w) {
+        f.Text.Append(static_cast<char>(ch));
+        f.ShowChar(p);
+        ++p;
+      } else if (len < w) {
+        if (insert) f.InsertAt(p, static_cast<char>(ch));
+        else f.Text.Chars[p] = static_cast<char>(ch);
+        if (f.Mask.empty()) PutText(column + p, row, f.Text.View().substr(p));
+        else PutText(column + f.Length() - 1, row, f.Mask);
+        ++p;
+      } else if (!insert) {
+        f.Text.Chars[p] = static_cast<char>(ch);
+        f.ShowChar(p);
+        ++p;
+      }
+      if (p > w - 1) p = w - 1;
+      f.Cursor(p);
+      continue;
+    }
+
+    switch (ch) {
+      case CtrlY:
+        PutText(column, row, RepeatChar(f.Fill, len).View());
+        f.Text.Clear();
+        p = 0;
+        f.Cursor(p);
+        break;
+      case Backspace:
+        if (p > 0) {
+          if (p == w - 1 && p < len) {
+            f.DeleteAt(p);  // full field, cursor on its last cell
+          } else {
+            --p;
+            f.DeleteAt(p);
+          }
+          f.Cursor(p);
+        }
+        break;
+      case Tab:
+      case Enter:
+        ExitKey = static_cast<char>(ch);
+        return f.Text;
+      default:
+        break;
+    }
+
+    switch (scan) {
+      case Left:
+        if (p > 0) f.Cursor(--p);
+        break;
+      case Right:
+        if (p < len && p + 1 < w) f.Cursor(++p);
+        break;
+      case Ins:
+        insert = !insert;
+        break;
+      case Del:
+        if (p < len) {
+          f.DeleteAt(p);
+          f.Cursor(p);
+        }
+        break;
+      case Home:
+        p = 0;
+        f.Cursor(p);
+        break;
+      case End:
+        p = std::min(len, w - 1);
+        f.Cursor(p);
+        break;
+      case Up:
+      case PgUp:
+      case Down:
+      case PgDn:
+        ExitKey = static_cast<char>(scan);
+        return f.Text;
+      default:
+        if (scan >= F1 && scan <= F10) {
+          ExitKey = static_cast<char>(scan);
+          return f.Text;
+        }
+        break;
+    }
+  }
+  return f.Text;
+}
