@@ -1,0 +1,159 @@
+// bridge_main.cpp: PkZip.Exe, Arj.Exe, Lha.Exe and Rar.Exe on this system.
+//
+// One program under four names; the name it was started by says which DOS
+// archiver it stands in for. It reads that archiver's command line (the
+// command and switches of its table row, the archive, file specifications
+// with DOS paths and wildcards), resolves every name through the DOS view,
+// and runs the host archiver directly (never through a shell) so that the
+// archive holds the matching files without their directories. The host
+// archiver's output passes through; its exit status is the bridge's.
+//
+// Exit codes: the host archiver's status; 1 when a file specification
+// matched nothing (the DOS archivers warned, and the run must not look
+// successful); 2 for a command line the bridge cannot read; 126 when the
+// host archiver cannot be started; 127 when it is not installed.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archivers/file_specs.h"
+#include "archivers/host_archivers.h"
+#include "platform/child_process.h"
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+
+namespace {
+
+// Arguments of one host run stay well inside the kernel's limit.
+constexpr std::size_t BatchBytes = 64 * 1024;
+
+const char* ErrorText(int err) {
+  switch (err) {
+    case dos::FileNotFound: return "file not found";
+    case dos::PathNotFound: return "path not found";
+    case dos::AccessDenied: return "access denied";
+    case dos::InvalidFormat: return "not a program this system can run";
+    case dos::InvalidDrive: return "invalid drive";
+    default: return "cannot be used";
+  }
+}
+
+int Usage(const char* name, const char* what) {
+  std::fprintf(stderr, "%s: %s\n", name, what);
+  std::fprintf(stderr, "usage: %s ARCHIVE FILESPEC...\n", name);
+  return 2;
+}
+
+// The backup that lha leaves beside an archive it updated (Main.Lzh ->
+// Main.bak); the DOS archivers left none.
+std::string LhaBackupOf(const std::string& archive) {
+  std::size_t slash = archive.rfind('/');
+  std::size_t dot = archive.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return archive + ".bak";
+  return archive.substr(0, dot) + ".bak";
+}
+
+// Files of one host run: for lha all from one directory.
+std::vector<std::vector<HostFile>> Batches(const HostArchiver& a, const std::vector<HostFile>& files) {
+  std::vector<std::vector<HostFile>> batches;
+  std::size_t bytes = 0;
+  for (const HostFile& f : files) {
+    std::size_t size = (a.RunsInFileDir ? f.Name.size() : f.Path().size()) + 1;
+    bool fresh = batches.empty() || bytes + size > BatchBytes ||
+                 (a.RunsInFileDir && batches.back().front().Dir != f.Dir);
+    if (fresh) {
+      batches.emplace_back();
+      bytes = 0;
+    }
+    batches.back().push_back(f);
+    bytes += size;
+  }
+  return batches;
+}
+
+// One run of the host archiver; its status, or 126/127 after a message.
+int RunHost(const HostArchiver& a, const std::vector<std::string>& cmd, const char* workDir) {
+  std::vector<const char*> argv;
+  for (const std::string& s : cmd) argv.push_back(s.c_str());
+  argv.push_back(nullptr);
+  dos::ChildOptions options;
+  options.WorkDir = workDir;
+  dos::ChildResult r = dos::RunChild(argv.data(), options);
+  if (r.Error == dos::FileNotFound) {
+    if (a.Package)
+      std::fprintf(stderr, "%s: the archiver \"%s\" is not installed; install the Debian package %s\n",
+                   a.DosName, a.Program, a.Package);
+    else
+      std::fprintf(stderr, "%s: the archiver \"%s\" is not installed; it is not packaged for this "
+                   "system: install it from its maker and put it on PATH\n", a.DosName, a.Program);
+    return 127;
+  }
+  if (r.Error != dos::Ok) {
+    std::fprintf(stderr, "%s: cannot start \"%s\": %s\n", a.DosName, a.Program, ErrorText(r.Error));
+    return 126;
+  }
+  if (r.Signal != 0) std::fprintf(stderr, "%s: \"%s\" was killed by signal %d\n", a.DosName, a.Program, r.Signal);
+  return r.ExitStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const HostArchiver* a = BridgeFor(argc > 0 ? argv[0] : "");
+  if (!a) {
+    std::fprintf(stderr, "qmb_bridge: start me as PkZip.Exe, Arj.Exe, Lha.Exe or Rar.Exe\n");
+    return 2;
+  }
+  int i = 1;
+  if (a->HasCommand) {
+    if (i >= argc || (std::string_view(argv[i]) != "a" && std::string_view(argv[i]) != "A"))
+      return Usage(a->DosName, "the only command here is \"a\" (add files)");
+    ++i;
+  }
+  std::vector<std::string> switches;
+  for (; i < argc && argv[i][0] == '-'; ++i) {
+    if (!TranslateSwitch(*a, argv[i], switches)) {
+      std::fprintf(stderr, "%s: unknown switch \"%s\"\n", a->DosName, argv[i]);
+      return 2;
+    }
+  }
+  if (i >= argc) return Usage(a->DosName, "no archive named");
+
+  std::string archive;
+  if (int err = dos::ToHostPath(argv[i], archive)) {
+    std::fprintf(stderr, "%s: cannot reach the archive %s: %s\n", a->DosName, argv[i], ErrorText(err));
+    return 1;
+  }
+  ++i;
+  if (i >= argc) return Usage(a->DosName, "no file specification given");
+
+  std::vector<HostFile> files;
+  bool unmatched = false;
+  for (; i < argc; ++i) {
+    std::size_t before = files.size();
+    int err = AddMatchingFiles(argv[i], archive, files);
+    if (err != dos::Ok) {
+      std::fprintf(stderr, "%s: cannot search %s: %s\n", a->DosName, argv[i], ErrorText(err));
+      unmatched = true;
+    } else if (files.size() == before) {
+      std::fprintf(stderr, "%s: no file matches %s\n", a->DosName, argv[i]);
+      unmatched = true;
+    }
+  }
+  if (files.empty()) return 1;
+
+  const std::string backup = LhaBackupOf(archive);
+  for (const std::vector<HostFile>& batch : Batches(*a, files)) {
+    bool hadBackup = a->Kind == BridgeKind::Lha && std::filesystem::exists(backup);
+    int status = RunHost(*a, HostCommand(*a, switches, archive, batch),
+                         a->RunsInFileDir ? batch.front().Dir.c_str() : nullptr);
+    if (a->Kind == BridgeKind::Lha && !hadBackup) {
+      std::error_code ec;
+      std::filesystem::remove(backup, ec);
+    }
+    if (status != 0) return status;
+  }
+  return unmatched ? 1 : 0;
+}

@@ -1,0 +1,96 @@
+// host_archivers.cpp: the four bridges' host command lines.
+//
+//   PkZip.Exe  zip -j -nw [-9] ARCHIVE -- FILES      (-j junks directories,
+//              -nw takes no name as a wildcard, -- ends the switches)
+//   Arj.Exe    arj a -e -y -- ARCHIVE FILES          (-e stores no paths)
+//   Lha.Exe    lha a ARCHIVE NAMES, started in the files' directory: this
+//              lha stores names as they are given and reads every argument
+//              after the archive as a file name
+//   Rar.Exe    rar a -ep -y [-m5] -- ARCHIVE FILES   (-ep stores no paths)
+// Files go as absolute host paths (which never begin with "-"), except for
+// lha, which gets names in its working directory.
+#include "archivers/host_archivers.h"
+
+#include <cctype>
+
+namespace {
+
+const HostArchiver Bridges[] = {
+    {BridgeKind::PkZip, "PkZip.Exe", "zip", "zip", false, false},
+    {BridgeKind::Arj, "Arj.Exe", "arj", "arj", true, false},
+    {BridgeKind::Lha, "Lha.Exe", "lha", "jlha-utils", true, true},
+    {BridgeKind::Rar, "Rar.Exe", "rar", nullptr, true, false},
+};
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+const HostArchiver* BridgeFor(std::string_view programName) {
+  std::size_t slash = programName.find_last_of("/\\");
+  if (slash != std::string_view::npos) programName.remove_prefix(slash + 1);
+  for (const HostArchiver& a : Bridges) {
+    std::string_view full = a.DosName;
+    if (SameText(programName, full) || SameText(programName, full.substr(0, full.size() - 4)))
+      return &a;
+  }
+  return nullptr;
+}
+
+bool TranslateSwitch(const HostArchiver& a, std::string_view s, std::vector<std::string>& args) {
+  switch (a.Kind) {
+    case BridgeKind::PkZip:
+      // -ex: extra (highest) compression; -en normal, -ef fast, -es super fast.
+      if (SameText(s, "-ex")) args.push_back("-9");
+      else if (SameText(s, "-en")) args.push_back("-6");
+      else if (SameText(s, "-ef")) args.push_back("-3");
+      else if (SameText(s, "-es")) args.push_back("-1");
+      else return false;
+      return true;
+    case BridgeKind::Arj:
+      return SameText(s, "-e");  // stores no paths: always so here
+    case BridgeKind::Lha:
+      return false;
+    case BridgeKind::Rar:
+      if (s.size() == 3 && SameText(s.substr(0, 2), "-m") && s[2] >= '0' && s[2] <= '5') {
+        args.push_back(std::string("-m") + s[2]);
+        return true;
+      }
+      return false;
+  }
+  return false;
+}
+
+std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<std::string>& switches,
+                                     const std::string& archive, const std::vector<HostFile>& files) {
+  std::vector<std::string> cmd{a.Program};
+  switch (a.Kind) {
+    case BridgeKind::PkZip:
+      cmd.insert(cmd.end(), {"-j", "-nw"});
+      cmd.insert(cmd.end(), switches.begin(), switches.end());
+      cmd.insert(cmd.end(), {archive, "--"});
+      break;
+    case BridgeKind::Arj:
+      cmd.insert(cmd.end(), {"a", "-e", "-y"});
+      cmd.insert(cmd.end(), switches.begin(), switches.end());
+      cmd.insert(cmd.end(), {"--", archive});
+      break;
+    case BridgeKind::Lha:
+      cmd.insert(cmd.end(), {"a", archive});
+      for (const HostFile& f : files) cmd.push_back(f.Name);
+      return cmd;
+    case BridgeKind::Rar:
+      cmd.insert(cmd.end(), {"a", "-ep", "-y"});
+      cmd.insert(cmd.end(), switches.begin(), switches.end());
+      cmd.insert(cmd.end(), {"--", archive});
+      break;
+  }
+  for (const HostFile& f : files) cmd.push_back(f.Path());
+  return cmd;
+}

@@ -1,0 +1,34 @@
+// host_archivers.h: the host archiver behind each DOS archiver name, and how
+// its command line is made.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archivers/file_specs.h"
+
+enum class BridgeKind { PkZip, Arj, Lha, Rar };
+
+struct HostArchiver {
+  BridgeKind Kind;
+  const char* DosName;    // "PkZip.Exe"
+  const char* Program;    // host program looked up along PATH
+  const char* Package;    // Debian package that brings it, null when none
+  bool HasCommand;        // the first argument is a command ("a")
+  bool RunsInFileDir;     // started in the files' directory, given bare names
+};
+
+// The bridge a program name stands for (the basename of argv[0], any case,
+// with or without ".Exe"); null when it is none of the four.
+const HostArchiver* BridgeFor(std::string_view programName);
+
+// The host arguments for one of the DOS switches of the row, appended to
+// args; false for a switch the bridge does not know.
+bool TranslateSwitch(const HostArchiver& a, std::string_view dosSwitch, std::vector<std::string>& args);
+
+// The whole host command line (program first) that adds files to the
+// archive at the host path archive. Every file is named so that no
+// archiver can take it for a switch or a pattern.
+std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<std::string>& switches,
+                                     const std::string& archive, const std::vector<HostFile>& files);

@@ -1,0 +1,159 @@
+// archiver_run.cpp: the program search, the child run and the capture of
+// its console output in the activity window.
+//
+// The DOS program hooked the fast console output while the archiver ran, so
+// that every character the child wrote landed in the window. Here the child
+// writes to a pseudo-terminal; its bytes, escape sequences dropped and
+// UTF-8 mapped to code page 437, go through the console writer while the
+// capture is on. The DOS run-a-child service cut the tail at 126
+// characters; this platform has no such limit, so every argument reaches
+// the archiver whole.
+#include "backup/archiver_run.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "config/backup_config.h"
+#include "console/crt.h"
+#include "console/text_helpers.h"
+#include "platform/child_output_filter.h"
+#include "platform/child_process.h"
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+
+void CommandTail::AddSwitches(std::string_view switches) {
+  while (!switches.empty()) {
+    std::size_t blank = switches.find(' ');
+    std::string_view word = switches.substr(0, blank);
+    AddArg(word);
+    if (blank == std::string_view::npos) break;
+    switches.remove_prefix(blank + 1);
+  }
+}
+
+void CommandTail::AddArg(std::string_view arg) {
+  if (arg.empty() || Count >= MaxArgs) return;
+  Arg[Count++].Assign(arg);
+}
+
+namespace {
+
+// A candidate of the search: its attributes can be read and it is neither
+// a directory nor a volume label.
+bool IsProgramFile(std::string_view path) {
+  std::uint8_t attr = 0;
+  return dos::GetFileAttr(path, attr) == dos::Ok && !(attr & (dos::Directory | dos::VolumeId));
+}
+
+// The path itself, then each PATH entry joined to it; empty when none is
+// found. PATH is split at ";" when it holds one (a DOS list), else at ":"
+// (a Linux list). An entry ending in ":" or a separator gets no extra
+// backslash. The whole value is read: a Linux PATH is often longer than a
+// DOS text holds. A candidate too long for a path text is passed over.
+LString<255> SearchProgram(std::string_view path) {
+  LString<255> found{};
+  if (IsProgramFile(path)) return found.Assign(path);
+  const char* value = std::getenv("PATH");
+  std::string_view list = value ? value : "";
+  if (list.empty()) return found;
+  const char sep = list.find(';') != std::string_view::npos ? ';' : ':';
+  while (true) {
+    std::size_t cut = list.find(sep);
+    std::string_view entry = list.substr(0, cut);
+    char last = entry.empty() ? '\0' : entry.back();
+    bool joined = last == ':' || last == '\\' || last == '/';
+    std::size_t length = entry.size() + (joined ? 0 : 1) + path.size();
+    if (length <= LString<255>::Capacity) {
+      LString<255> candidate{};
+      candidate.Assign(entry);
+      if (!joined) candidate.Append('\\');
+      candidate.Append(path);
+      if (IsProgramFile(candidate.View())) return candidate;
+    }
+    if (cut == std::string_view::npos) return found;
+    list.remove_prefix(cut + 1);
+  }
+}
+
+// The child's output on its way to the console writer. A tab goes on to
+// the next multiple of eight columns of the window, as the DOS console
+// expanded it.
+struct ConsoleSink {
+  dos::ChildOutputFilter Filter;
+
+  static void Write(const char* text, std::size_t n) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (text[i] != '\t') continue;
+      crt::Write(std::string_view(text + start, i - start));
+      int width = crt::WindowRight() - crt::WindowLeft() + 1;
+      int col = crt::WhereX();
+      int stop = ((col - 1) / 8 + 1) * 8 + 1;
+      for (; col < stop && col <= width; ++col) crt::Write(' ');
+      start = i + 1;
+    }
+    crt::Write(std::string_view(text + start, n - start));
+  }
+
+  static void Receive(void* context, const char* bytes, std::size_t count) {
+    auto* self = static_cast<ConsoleSink*>(context);
+    char out[1024 + 1];
+    while (count > 0) {
+      std::size_t part = count < 1024 ? count : 1024;
+      Write(out, self->Filter.Feed(bytes, part, out));
+      bytes += part;
+      count -= part;
+    }
+  }
+
+  void Finish() {
+    char out[4];
+    Write(out, Filter.Finish(out));
+  }
+};
+
+}  // namespace
+
+ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
+  LString<255> program = MakeLString<255>(path);
+  if (!FileExists(program.View())) program = SearchProgram(program.View());
+  if (program.Empty()) return ChildRun{dos::FileNotFound, 0};
+
+  std::string host;
+  if (int err = dos::ToHostPath(program.View(), host)) return ChildRun{err, 0};
+
+  // The argument vector points into host and the tail, both alive until
+  // the child has ended.
+  LString<255>::CText args[CommandTail::MaxArgs];
+  const char* argv[CommandTail::MaxArgs + 2];
+  argv[0] = host.c_str();
+  int count = tail.Count < CommandTail::MaxArgs ? tail.Count : CommandTail::MaxArgs;
+  for (int i = 0; i < count; ++i) {
+    args[i] = tail.Arg[i].CStr();
+    argv[i + 1] = args[i];
+  }
+  argv[count + 1] = nullptr;
+
+  ConsoleSink sink;
+  dos::ChildOptions options;
+  options.Sink = &ConsoleSink::Receive;
+  options.Context = &sink;
+  options.Cols = ActivityRight - ActivityLeft + 1;
+  options.Rows = ActivityBottom - ActivityTop + 1;
+  crt::Flush();
+  dos::ChildResult r = dos::RunChild(argv, options);
+  sink.Finish();
+  return ChildRun{r.Error, r.ExitStatus};
+}
+
+ChildRun RunArchiver(std::string_view programName, const CommandTail& tail) {
+  crt::Window(ActivityLeft, ActivityTop, ActivityRight, ActivityBottom);
+  crt::ClrScr();
+  crt::TextColor(8);
+  LString<255> path = MakeLString<255>(Config.ArchiverPath.View());
+  path.Append(programName);
+  crt::SetCapture(true);
+  ChildRun result = ExecProgram(path.View(), tail);
+  crt::SetCapture(false);
+  return result;
+}

@@ -1,0 +1,278 @@
+// child_process.cpp: fork and exec with the output caught on a
+// pseudo-terminal.
+//
+// A start that fails after the fork (exec refused) is reported through a
+// close-on-exec pipe: the child writes its errno there and ends; a clean
+// exec closes the pipe unread. The wait polls the terminal, the break pipe
+// and a pidfd of the child: when the child has ended, what is still in the
+// terminal is read out and the wait is over, even if a grandchild keeps the
+// terminal open.
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/process_exit.h"
+
+extern char** environ;
+
+namespace dos {
+namespace {
+
+constexpr int PollMs = 20;        // without a pidfd: how often to look at the child
+constexpr int DrainQuietMs = 50;  // after its end: how long the terminal may stay quiet
+constexpr int TermGraceMs = 2000;  // after SIGTERM, before SIGKILL
+
+int ErrnoToDos(int err) {
+  switch (err) {
+    case ENOENT: return FileNotFound;
+    case ENOTDIR: return PathNotFound;
+    case EACCES: case EPERM: case EISDIR: return AccessDenied;
+    case ENOEXEC: case ELIBBAD: case EINVAL: return InvalidFormat;
+    default: return 8;  // not enough memory: no process, no descriptor, too long
+  }
+}
+
+// The host file to execute, or a DOS error. A bare name is looked up along
+// PATH as execvp would, but without its fall-back to a shell.
+int LocateProgram(const char* name, std::string& file) {
+  if (std::strchr(name, '/')) {
+    file = name;
+    return Ok;
+  }
+  const char* path = std::getenv("PATH");
+  std::string_view list = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    std::size_t colon = list.find(':');
+    std::string_view dir = list.substr(0, colon);
+    std::string candidate = dir.empty() ? "." : std::string(dir);
+    candidate += '/';
+    candidate += name;
+    struct stat st;
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      file = candidate;
+      return Ok;
+    }
+    if (colon == std::string_view::npos) return FileNotFound;
+    list.remove_prefix(colon + 1);
+  }
+}
+
+// What a start would fail with, found before forking.
+int CheckProgram(const std::string& file) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return ErrnoToDos(errno);
+  if (S_ISDIR(st.st_mode)) return AccessDenied;
+  if (!S_ISREG(st.st_mode)) return AccessDenied;
+  // A DOS program cannot run here, run bit or not.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char magic[2] = {};
+    ssize_t got = ::read(fd, magic, 2);
+    ::close(fd);
+    if (got == 2 && magic[0] == 'M' && magic[1] == 'Z') return InvalidFormat;
+  }
+  if (::access(file.c_str(), X_OK) != 0) return AccessDenied;
+  return Ok;
+}
+
+// In the child, after the fork: stdin from /dev/null, the directory, exec.
+// Only async-signal-safe calls; on failure errno goes up the report pipe.
+[[noreturn]] void StartInChild(const std::string& file, const char* const* argv,
+                               const char* workDir, int reportFd) {
+  int err = 0;
+  int null = ::open("/dev/null", O_RDONLY);
+  if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) err = errno;
+  if (null > STDIN_FILENO) ::close(null);
+  if (err == 0 && workDir && ::chdir(workDir) != 0) err = errno == ENOENT ? ENOTDIR : errno;
+  if (err == 0) {
+    ::execve(file.c_str(), const_cast<char* const*>(argv), environ);
+    err = errno;
+  }
+  ssize_t ignored = ::write(reportFd, &err, sizeof err);
+  (void)ignored;
+  ::_exit(127);
+}
+
+ChildResult StatusOf(int status) {
+  ChildResult r;
+  if (WIFSIGNALED(status)) {
+    r.Signal = WTERMSIG(status);
+    r.ExitStatus = 128 + r.Signal;
+  } else {
+    r.ExitStatus = WEXITSTATUS(status);
+  }
+  return r;
+}
+
+// A break is pending: end the child's process group (TERM, then KILL after
+// a grace period), reap the child, end this process.
+[[noreturn]] void StopForBreak(pid_t pid, bool ownGroup) {
+  pid_t target = ownGroup ? -pid : pid;
+  ::kill(target, SIGTERM);
+  int status = 0;
+  for (int waited = 0; waited < TermGraceMs; waited += 20) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      if (ownGroup) ::kill(target, SIGKILL);  // what is left of the group
+      CheckBreak();
+      std::abort();  // unreachable: a break is pending
+    }
+    ::usleep(20 * 1000);
+  }
+  ::kill(target, SIGKILL);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  CheckBreak();
+  std::abort();
+}
+
+// A descriptor that becomes readable when the child ends, -1 when the
+// kernel has none (the waits then look at the child every PollMs).
+int OpenPidFd(pid_t pid) {
+  long fd = ::syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+  return static_cast<int>(fd);
+}
+
+// The child has ended when waitpid says so; its status then goes to result.
+bool Reaped(pid_t pid, ChildResult& result) {
+  int status = 0;
+  pid_t got;
+  while ((got = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {}
+  if (got == pid) {
+    result = StatusOf(status);
+    return true;
+  }
+  if (got < 0) {  // no such child: nothing left to wait for
+    result = ChildResult{8, 0, 0};
+    return true;
+  }
+  return false;
+}
+
+// Read what the terminal holds now; false at its end (EIO once every
+// writer has closed it).
+bool ReadTerminal(int master, const ChildOptions& options) {
+  char buf[4096];
+  while (true) {
+    ssize_t n = ::read(master, buf, sizeof buf);
+    if (n > 0) {
+      options.Sink(options.Context, buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    return false;
+  }
+}
+
+// The child has ended: read the terminal out, until its end or until it
+// stays quiet (a grandchild may still hold it open).
+void DrainTerminal(int master, const ChildOptions& options) {
+  while (ReadTerminal(master, options)) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, DrainQuietMs) <= 0) return;
+  }
+}
+
+// Wait for the child; with a master terminal, hand its output to the sink.
+ChildResult Wait(pid_t pid, int master, const ChildOptions& options) {
+  int wake = BreakWakeFd();
+  int pidFd = OpenPidFd(pid);
+  bool open = master >= 0;
+  ChildResult result;
+  while (true) {
+    if (PendingBreak()) {
+      if (master >= 0) ::close(master);
+      if (pidFd >= 0) ::close(pidFd);
+      StopForBreak(pid, master >= 0);
+    }
+    if (Reaped(pid, result)) break;
+    pollfd p[3] = {{wake, POLLIN, 0}, {pidFd, POLLIN, 0}, {open ? master : -1, POLLIN, 0}};
+    int ready = ::poll(p, 3, pidFd >= 0 ? -1 : PollMs);
+    if (ready > 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR)))
+      open = ReadTerminal(master, options);
+  }
+  if (open) DrainTerminal(master, options);
+  if (master >= 0) ::close(master);
+  if (pidFd >= 0) ::close(pidFd);
+  return result;
+}
+
+}  // namespace
+
+ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
+  ChildResult result;
+  std::string file;
+  if ((result.Error = LocateProgram(argv[0], file)) != Ok) return result;
+  if ((result.Error = CheckProgram(file)) != Ok) return result;
+  if (options.WorkDir) {
+    struct stat st;
+    if (::stat(options.WorkDir, &st) != 0 || !S_ISDIR(st.st_mode)) {
+      result.Error = PathNotFound;
+      return result;
+    }
+  }
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    result.Error = ErrnoToDos(errno);
+    return result;
+  }
+  std::fflush(nullptr);  // nothing buffered may be written twice
+
+  int master = -1;
+  pid_t pid;
+  if (options.Sink) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(options.Cols);
+    size.ws_row = static_cast<unsigned short>(options.Rows);
+    pid = ::forkpty(&master, nullptr, nullptr, &size);
+  } else {
+    pid = ::fork();
+  }
+  if (pid < 0) {
+    result.Error = ErrnoToDos(errno);
+    ::close(report[0]);
+    ::close(report[1]);
+    return result;
+  }
+  if (pid == 0) StartInChild(file, argv, options.WorkDir, report[1]);
+
+  ::close(report[1]);
+  int err = 0;
+  ssize_t got;
+  while ((got = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {}
+  ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof err)) {
+    // The exec was refused: the child has ended without running anything.
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (master >= 0) ::close(master);
+    result.Error = ErrnoToDos(err);
+    return result;
+  }
+
+  if (master >= 0) {
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  }
+  return Wait(pid, master, options);
+}
+
+}  // namespace dos

@@ -1,0 +1,39 @@
+// child_process.h: running a native program as a child and waiting for it.
+//
+// The child is started directly (execv, never through a shell), its
+// standard input read from /dev/null. Its standard output and error either
+// stay this process's own, or go to a pseudo-terminal whose bytes are handed
+// in order to a sink. While the child runs, a pending break (Ctrl-C,
+// SIGTERM, SIGHUP; process_exit.h) ends the child's process group, reaps it
+// and then ends this process through CheckBreak().
+#pragma once
+
+#include <cstddef>
+
+namespace dos {
+
+// How one child run ended.
+struct ChildResult {
+  int Error = 0;       // 0: started; else the DOS error of the start
+  int ExitStatus = 0;  // its exit code, or 128 + the signal that killed it
+  int Signal = 0;      // the signal that killed it, 0 when it exited
+};
+
+// Receives the child's output, in order, as it arrives.
+using OutputSink = void (*)(void* context, const char* bytes, std::size_t count);
+
+struct ChildOptions {
+  const char* WorkDir = nullptr;  // host directory to start in; null: the current one
+  OutputSink Sink = nullptr;      // null: the child writes to our own stdout and stderr
+  void* Context = nullptr;        // handed to Sink
+  int Cols = 80, Rows = 25;       // size of the pseudo-terminal
+};
+
+// Run argv[0] with the arguments argv[1..] (argv ends in a null pointer).
+// argv[0] is a host path, or a bare name looked up along the host's PATH.
+// Start failures, with nothing run: 2 missing (also not on PATH), 3 WorkDir
+// missing, 5 a directory, no run bit or access denied, 11 a DOS executable
+// image ("MZ") or another format the host cannot run, 8 no resources.
+ChildResult RunChild(const char* const* argv, const ChildOptions& options);
+
+}  // namespace dos
