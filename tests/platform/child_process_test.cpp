@@ -1,0 +1,143 @@
+// Tests of running a native child: output capture on a pseudo-terminal,
+// exit status, start failures and the break while a child runs.
+#include "platform/child_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/dos_error.h"
+#include "platform/process_exit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ChildProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qmb-child.XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string MakeFile(const std::string& name, const std::string& content, fs::perms perms) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    fs::permissions(path, perms);
+    return path;
+  }
+
+  // Run sh -c script with the output captured; the output lands in got.
+  dos::ChildResult Shell(const std::string& script, const char* workDir = nullptr) {
+    const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+    dos::ChildOptions o;
+    o.WorkDir = workDir;
+    o.Sink = [](void* ctx, const char* b, std::size_t n) { static_cast<std::string*>(ctx)->append(b, n); };
+    o.Context = &got_;
+    o.Cols = 58;
+    o.Rows = 10;
+    return dos::RunChild(argv, o);
+  }
+
+  std::string dir_;
+  std::string got_;
+};
+
+TEST_F(ChildProcess, CapturesOutputInOrderOnATerminal) {
+  // stdout and stderr interleaved, a terminal of the window's size, stdin empty.
+  dos::ChildResult r = Shell("echo one; echo two >&2; test -t 1 && echo tty; stty size </dev/tty; cat; echo end");
+  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(r.ExitStatus, 0);
+  EXPECT_EQ(got_, "one\r\ntwo\r\ntty\r\n10 58\r\nend\r\n");
+}
+
+TEST_F(ChildProcess, LargeOutputArrivesWhole) {
+  dos::ChildResult r = Shell("i=0; while [ $i -lt 20000 ]; do echo line$i; i=$((i+1)); done");
+  EXPECT_EQ(r.ExitStatus, 0);
+  EXPECT_EQ(got_.substr(0, 7), "line0\r\n");
+  EXPECT_NE(got_.find("line19999\r\n"), std::string::npos);
+  EXPECT_EQ(got_.size(), got_.find("line19999\r\n") + 11);
+}
+
+TEST_F(ChildProcess, ReportsExitStatusAndKillingSignal) {
+  EXPECT_EQ(Shell("exit 3").ExitStatus, 3);
+  dos::ChildResult killed = Shell("kill -KILL $$");
+  EXPECT_EQ(killed.Error, 0);
+  EXPECT_EQ(killed.Signal, SIGKILL);
+  EXPECT_EQ(killed.ExitStatus, 128 + SIGKILL);
+}
+
+TEST_F(ChildProcess, StartsInTheGivenDirectory) {
+  Shell("pwd", dir_.c_str());
+  EXPECT_EQ(got_, dir_ + "\r\n");
+}
+
+TEST_F(ChildProcess, StartFailuresAreDosErrors) {
+  using fs::perms;
+  const perms exec = perms::owner_all;
+  const perms noExec = perms::owner_read | perms::owner_write;
+  fs::create_directory(dir_ + "/adir");
+  struct {
+    const char* What;
+    std::string Program;
+    const char* WorkDir;
+    int Want;
+  } cases[] = {
+      {"missing file", dir_ + "/nothing", nullptr, dos::FileNotFound},
+      {"bare name not on PATH", "qmb-no-such-program-here", nullptr, dos::FileNotFound},
+      {"a directory", dir_ + "/adir", nullptr, dos::AccessDenied},
+      {"no run bit", MakeFile("norun", "#!/bin/sh\necho hi\n", noExec), nullptr, dos::AccessDenied},
+      {"DOS executable image", MakeFile("PKZIP.EXE", std::string("MZ\x90\0\3\0", 6), exec), nullptr,
+       dos::InvalidFormat},
+      {"no interpreter line", MakeFile("plain", "echo hi\n", exec), nullptr, dos::InvalidFormat},
+      {"missing work directory", "/bin/true", "/nonexistent/qmb", dos::PathNotFound},
+  };
+  for (const auto& c : cases) {
+    const char* argv[] = {c.Program.c_str(), nullptr};
+    dos::ChildOptions o;
+    o.WorkDir = c.WorkDir;
+    o.Sink = [](void*, const char*, std::size_t) {};
+    dos::ChildResult r = dos::RunChild(argv, o);
+    EXPECT_EQ(r.Error, c.Want) << c.What;
+  }
+}
+
+TEST_F(ChildProcess, BareNameIsFoundAlongPath) {
+  const char* argv[] = {"true", nullptr};
+  dos::ChildOptions o;  // output not captured
+  dos::ChildResult r = dos::RunChild(argv, o);
+  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(r.ExitStatus, 0);
+}
+
+bool Alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+TEST_F(ChildProcess, BreakEndsTheChildGroupThenTheProcess) {
+  // The child and a grandchild of its group; the break arrives while we wait.
+  std::string pidFile = dir_ + "/grandchild";
+  EXPECT_EXIT(
+      {
+        dos::InstallBreakHandlers();
+        Shell("sleep 30 & echo $! > '" + pidFile + "'; kill -TERM $PPID; wait");
+        std::_Exit(0);  // not reached: the break ends the process
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "");
+  std::ifstream in(pidFile);
+  pid_t grandchild = 0;
+  in >> grandchild;
+  ASSERT_GT(grandchild, 0);
+  for (int i = 0; i < 100 && Alive(grandchild); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(Alive(grandchild));
+}
+
+}  // namespace
