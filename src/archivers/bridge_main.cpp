@@ -113,11 +113,15 @@ int main(int argc, char** argv) {
     ++i;
   }
   std::vector<std::string> switches;
+  // The row's switches come first. A word beginning with "-" that is no
+  // switch of the row names the archive when it has a dot or a path in it
+  // (the program always gives its archives an extension), so a backup
+  // directory such as "-old\" cannot turn into a switch.
   for (; i < argc && argv[i][0] == '-'; ++i) {
-    if (!TranslateSwitch(*a, argv[i], switches)) {
-      std::fprintf(stderr, "%s: unknown switch \"%s\"\n", a->DosName, argv[i]);
-      return 2;
-    }
+    if (TranslateSwitch(*a, argv[i], switches)) continue;
+    if (std::string_view(argv[i]).find_first_of(".\\/:") != std::string_view::npos) break;
+    std::fprintf(stderr, "%s: unknown switch \"%s\"\n", a->DosName, argv[i]);
+    return 2;
   }
   if (i >= argc) return Usage(a->DosName, "no archive named");
 
