@@ -15,6 +15,14 @@ static_assert(sizeof(DateTimeRec) == 12);
 std::int32_t DayNumber(std::uint16_t year, std::uint16_t month, std::uint16_t day);
 // Seconds since 1970-01-01 00:00:00 local time, counted in 64 bits.
 std::int64_t UnixSeconds(DateTimeRec dt);
+// The fields of a packed DOS time stamp (date high, time low; seconds x2).
 DateTimeRec UnpackDosTime(std::uint32_t packed);
 
+// Delete every "QMB-nnnn.*" in config.BackupPath whose last write lies
+// before 00:00 of the day config.DaysToKeep days before today. Reads today's
+// date into Clock. A file that cannot be deleted (read-only, locked) is left
+// in place; any other failed delete ends the process with its error number.
 void PurgeOldBackups(BackupConfig config);
+// The same with today's date given (Hour, Min and Sec are not used);
+// Clock is left alone.
+void PurgeOldBackups(BackupConfig config, DateTimeRec today);

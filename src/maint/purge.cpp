@@ -1,0 +1,93 @@
+// purge.cpp: the purge of old dated archives and its date arithmetic.
+//
+// The DOS program counted seconds in 32 bits, which ends in January 2038;
+// here they are counted in 64 bits, so the rule holds for every date the
+// packed DOS time stamp can carry (1980..2107). The decision rests on the
+// file's own time stamp: the digits of the name only mark a dated archive.
+#include "maint/purge.h"
+
+#include <string_view>
+
+#include "console/text_helpers.h"
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "run/globals.h"
+#include "run/run_error.h"
+
+namespace {
+
+constexpr std::int64_t SecondsPerDay = 86400;
+constexpr std::size_t DosNameMax = 79;  // names handed to DOS are cut here
+
+LString<DosNameMax> InBackupDir(const BackupConfig& config, std::string_view name) {
+  LString<DosNameMax> path = MakeLString<DosNameMax>(config.BackupPath.View());
+  path.Append(name);
+  return path;
+}
+
+}  // namespace
+
+std::int32_t DayNumber(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
+  // The year is counted from March, so that February with its leap day is
+  // the last month.
+  std::int32_t y = year, m = month;
+  if (m <= 2) {
+    y -= 1;
+    m += 12;
+  }
+  m -= 3;
+  std::int32_t century = y / 100, rest = y % 100;
+  return (146097 * century) / 4 + (1461 * rest) / 4 + (153 * m + 2) / 5 + day + 1721119;
+}
+
+std::int64_t UnixSeconds(DateTimeRec dt) {
+  const std::int64_t d0 = DayNumber(1970, 1, 1);
+  const std::int64_t d = DayNumber(dt.Year, dt.Month, dt.Day);
+  return (d - d0) * SecondsPerDay + std::int64_t{dt.Hour} * 3600 + std::int64_t{dt.Min} * 60 + dt.Sec;
+}
+
+DateTimeRec UnpackDosTime(std::uint32_t packed) {
+  const std::uint32_t date = packed >> 16, time = packed & 0xFFFFu;
+  DateTimeRec dt;
+  dt.Year = static_cast<std::uint16_t>(1980 + (date >> 9));
+  dt.Month = static_cast<std::uint16_t>((date >> 5) & 0x0F);
+  dt.Day = static_cast<std::uint16_t>(date & 0x1F);
+  dt.Hour = static_cast<std::uint16_t>(time >> 11);
+  dt.Min = static_cast<std::uint16_t>((time >> 5) & 0x3F);
+  dt.Sec = static_cast<std::uint16_t>((time & 0x1F) * 2);
+  return dt;
+}
+
+void PurgeOldBackups(BackupConfig config) {
+  ReadClockDate();
+  PurgeOldBackups(config, DateTimeRec{Clock.Year, Clock.Month, Clock.Day, 0, 0, 0});
+}
+
+void PurgeOldBackups(BackupConfig config, DateTimeRec today) {
+  today.Hour = today.Min = today.Sec = 0;
+  const std::int64_t cutoff = UnixSeconds(today) - std::int64_t{config.DaysToKeep} * SecondsPerDay;
+
+  dos::SearchRec found;
+  const LString<DosNameMax> pattern = InBackupDir(config, "QMB-????.*");
+  // Archive mask: plain files, read-only ones included; never hidden or
+  // system files, directories or the volume label.
+  for (int err = dos::FindFirst(pattern.View(), dos::Archive, found); err == dos::Ok;
+       err = dos::FindNext(found)) {
+    // Characters 5 to 8, fewer for a short name (then a dot may be among them).
+    const std::string_view name = found.Name.View();
+    const std::string_view digits = name.size() > 4 ? name.substr(4, 4) : std::string_view{};
+    if (!IsNumber(digits)) continue;
+
+    const LString<DosNameMax> path = InBackupDir(config, name);
+    // The time stamp is read without opening the file for writing, so a
+    // read-only or locked archive does not stop the purge (the DOS program
+    // ended with run-time error 103 there and wrote no log entry).
+    std::uint32_t packed = 0;
+    if (dos::GetFileTime(path.View(), packed) != dos::Ok) continue;
+    if (UnixSeconds(UnpackDosTime(packed)) >= cutoff) continue;
+
+    const int erased = dos::EraseFile(path.View());
+    if (erased == dos::AccessDenied) continue;  // protected: left in place
+    CheckIo(erased);
+  }
+}
