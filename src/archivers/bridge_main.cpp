@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
     bool hadBackup = a->Kind == BridgeKind::Lha && std::filesystem::exists(backup);
     int status = RunHost(*a, HostCommand(*a, switches, archive, batch),
                          a->RunsInFileDir ? batch.front().Dir.c_str() : nullptr);
-    if (a->Kind == BridgeKind::Lha && !hadBackup) {
+    // After a failed run the copy may be all that is left of the old archive.
+    if (a->Kind == BridgeKind::Lha && !hadBackup && status == 0) {
       std::error_code ec;
       std::filesystem::remove(backup, ec);
     }
