@@ -1,0 +1,360 @@
+// crt.cpp: the text console: screen model, window writer, keys and waits.
+//
+// The screen is the 4000-byte image of colour text memory; everything is
+// drawn there first. On a terminal the presenter sends what changed: at the
+// latest 30 ms after the first change, and always before a key is read,
+// before a wait, before a child starts (the caller flushes) and at the end.
+// So a child's megabytes of output scroll through the model at memory speed
+// and reach the terminal a few dozen times a second. Without a terminal the
+// headless echo writes plain lines instead.
+//
+// At the end of input (headless, nothing fed, standard input exhausted)
+// ReadKey answers Esc, the key every screen of the program takes as "leave",
+// rather than waiting for ever.
+#include "console/crt.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console/headless_output.h"
+#include "console/key_decoder.h"
+#include "console/screen_presenter.h"
+#include "platform/cp437.h"
+#include "platform/process_exit.h"
+#include "platform/terminal.h"
+
+namespace crt {
+namespace {
+
+constexpr unsigned FlushAfterMs = 30;
+constexpr int EscWaitMs = 50;  // how long an Esc waits for the rest of a sequence
+constexpr std::uint8_t InitialAttr = 0x07;
+constexpr std::uint16_t InitialShape = 0x0607;
+
+void WriteStdout(const char* bytes, std::size_t count) { term::WriteOut(bytes, count); }
+
+struct Console {
+  std::uint8_t Video[ScreenCols * ScreenRows * 2];
+  int Left = 1, Top = 1, Right = ScreenCols, Bottom = ScreenRows;
+  int X = 1, Y = 1;  // cursor, screen coordinates
+  std::uint8_t Attr = InitialAttr;
+  std::uint16_t Shape = InitialShape;
+  bool Started = false, Terminal = false, Ended = false;
+  bool Dirty = false;
+  std::uint64_t DirtySince = 0;
+  KeyDecoder Keys;
+  char Fed[512];
+  int FedHead = 0, FedTail = 0;
+};
+
+Console g;
+HeadlessEcho g_echo(&WriteStdout);
+ScreenPresenter* g_presenter = nullptr;
+
+void ClearVideo() {
+  for (int i = 0; i < ScreenCols * ScreenRows; ++i) {
+    g.Video[2 * i] = ' ';
+    g.Video[2 * i + 1] = InitialAttr;
+  }
+}
+
+struct InitVideo {
+  InitVideo() { ClearVideo(); }
+} g_initVideo;
+
+std::uint8_t* Cell(int col, int row) { return g.Video + (row - 1) * 160 + (col - 1) * 2; }
+
+void Changed() {
+  if (!g.Terminal) return;
+  if (!g.Dirty) {
+    g.Dirty = true;
+    g.DirtySince = term::NowMs();
+  } else if (term::NowMs() - g.DirtySince >= FlushAfterMs) {
+    Flush();
+  }
+}
+
+void FillRow(int row, int left, int right) {
+  for (int c = left; c <= right; ++c) {
+    std::uint8_t* p = Cell(c, row);
+    p[0] = ' ';
+    p[1] = g.Attr;
+  }
+}
+
+void ScrollUp() {
+  std::size_t bytes = static_cast<std::size_t>(g.Right - g.Left + 1) * 2;
+  for (int r = g.Top; r < g.Bottom; ++r) std::memcpy(Cell(g.Left, r), Cell(g.Left, r + 1), bytes);
+  FillRow(g.Bottom, g.Left, g.Right);
+}
+
+void LineFeed() {
+  if (g.Y < g.Bottom) ++g.Y;
+  else ScrollUp();
+}
+
+void PutOne(std::uint8_t ch) {
+  if (!g.Terminal) g_echo.Put(ch);
+  switch (ch) {
+    case 7:
+      if (g_presenter) g_presenter->Bell();
+      return;
+    case 8:
+      if (g.X > g.Left) --g.X;
+      return;
+    case 13:
+      g.X = g.Left;
+      return;
+    case 10:
+      LineFeed();
+      return;
+    default: {
+      std::uint8_t* p = Cell(g.X, g.Y);
+      p[0] = ch;
+      p[1] = g.Attr;
+      if (++g.X > g.Right) {
+        g.X = g.Left;
+        LineFeed();
+      }
+    }
+  }
+}
+
+bool TakeFed(std::uint8_t& b) {
+  if (g.FedHead == g.FedTail) return false;
+  b = static_cast<std::uint8_t>(g.Fed[g.FedHead]);
+  g.FedHead = (g.FedHead + 1) % static_cast<int>(sizeof g.Fed);
+  return true;
+}
+
+// Move fed bytes into the decoder; once they are all in, a lone Esc at
+// their end is a key (scripted input has no pause to wait for).
+bool DrainFed() {
+  bool any = false;
+  std::uint8_t b;
+  while (TakeFed(b)) {
+    g.Keys.Feed(b);
+    any = true;
+  }
+  if (any && g.Keys.Pending()) g.Keys.Timeout();
+  return any;
+}
+
+void ShutdownAtExit() { Shutdown(); }
+
+}  // namespace
+
+void Startup() {
+  if (g.Started) return;
+  g.Started = true;
+  ClearVideo();
+  g.Left = g.Top = 1;
+  g.Right = ScreenCols;
+  g.Bottom = ScreenRows;
+  g.X = g.Y = 1;
+  g.Attr = InitialAttr;
+  g.Shape = InitialShape;
+  if (term::CanShowScreen(ScreenCols, ScreenRows)) {
+    static ScreenPresenter presenter(&WriteStdout, term::HasTrueColor());
+    g_presenter = &presenter;
+    g.Terminal = true;
+    term::EnterRawMode();
+    presenter.Begin();
+    Flush();
+  }
+  // A last guard for an end that bypasses the exit chain.
+  std::atexit(&ShutdownAtExit);
+}
+
+void Shutdown() {
+  if (!g.Started || g.Ended) return;
+  g.Ended = true;
+  if (!g.Terminal) {
+    g_echo.Finish();
+    return;
+  }
+  g_presenter->Present(g.Video, g.X, g.Y, g.Shape);
+  g_presenter->End();
+  term::RestoreMode();
+  g.Terminal = false;
+  // The DOS program left its last screen standing; the main screen gets
+  // its rows as plain lines, down to the last one that holds anything.
+  int last = 0;
+  for (int r = 1; r <= ScreenRows; ++r)
+    for (int c = 1; c <= ScreenCols; ++c)
+      if (Cell(c, r)[0] != ' ' && Cell(c, r)[0] != 0) last = r;
+  for (int r = 1; r <= last; ++r) {
+    char line[ScreenCols * 3 + 1];
+    std::size_t n = 0;
+    int end = ScreenCols;
+    while (end > 0 && (Cell(end, r)[0] == ' ' || Cell(end, r)[0] == 0)) --end;
+    for (int c = 1; c <= end; ++c) {
+      const char* u = cp437::ToUtf8(Cell(c, r)[0]);
+      std::size_t k = std::strlen(u);
+      std::memcpy(line + n, u, k);
+      n += k;
+    }
+    line[n++] = '\n';
+    term::WriteOut(line, n);
+  }
+}
+
+bool OnTerminal() { return g.Terminal; }
+
+void Window(int left, int top, int right, int bottom) {
+  dos::CheckBreak();
+  if (left < 1 || top < 1 || right > ScreenCols || bottom > ScreenRows || left > right || top > bottom)
+    return;
+  g.Left = left;
+  g.Top = top;
+  g.Right = right;
+  g.Bottom = bottom;
+  g.X = left;
+  g.Y = top;
+}
+
+int WindowLeft() { return g.Left; }
+int WindowTop() { return g.Top; }
+int WindowRight() { return g.Right; }
+int WindowBottom() { return g.Bottom; }
+
+void GotoXY(int col, int row) {
+  dos::CheckBreak();
+  int x = g.Left + col - 1, y = g.Top + row - 1;
+  if (col < 1 || row < 1 || x > g.Right || y > g.Bottom) return;
+  g.X = x;
+  g.Y = y;
+  if (!g.Terminal) g_echo.CursorMoved();
+}
+
+int WhereX() { return g.X - g.Left + 1; }
+int WhereY() { return g.Y - g.Top + 1; }
+
+void TextColor(std::uint8_t color) {
+  dos::CheckBreak();
+  g.Attr = static_cast<std::uint8_t>((g.Attr & 0x70) | (color & 0x8F));
+}
+
+std::uint8_t TextAttr() { return g.Attr; }
+void SetTextAttr(std::uint8_t attr) { g.Attr = attr; }
+
+void Write(std::string_view text) {
+  dos::CheckBreak();
+  for (char c : text) PutOne(static_cast<std::uint8_t>(c));
+  Changed();
+}
+
+void Write(char ch) { Write(std::string_view(&ch, 1)); }
+
+void WriteLn(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void WriteNumber(long value) {
+  char digits[24];
+  int n = 0;
+  unsigned long v = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  char out[24];
+  int k = 0;
+  if (value < 0) out[k++] = '-';
+  while (n) out[k++] = digits[--n];
+  Write(std::string_view(out, static_cast<std::size_t>(k)));
+}
+
+void ClrScr() {
+  dos::CheckBreak();
+  for (int r = g.Top; r <= g.Bottom; ++r) FillRow(r, g.Left, g.Right);
+  g.X = g.Left;
+  g.Y = g.Top;
+  if (!g.Terminal) g_echo.Cleared();
+  Changed();
+}
+
+char ReadKey() {
+  dos::CheckBreak();
+  Flush();
+  char key;
+  while (!g.Keys.Next(key)) {
+    if (DrainFed()) continue;
+    char buf[64];
+    int n = term::ReadKeyBytes(buf, sizeof buf, g.Keys.Pending() ? EscWaitMs : -1);
+    dos::CheckBreak();
+    if (n > 0) {
+      for (int i = 0; i < n; ++i) g.Keys.Feed(static_cast<std::uint8_t>(buf[i]));
+    } else {
+      g.Keys.Timeout();
+      if (n < 0 && !g.Keys.HasKey()) return 27;
+    }
+  }
+  return key;
+}
+
+bool KeyPressed() {
+  dos::CheckBreak();
+  Flush();
+  DrainFed();
+  if (g.Keys.HasKey()) return true;
+  return !g.Keys.Pending() && term::KeyBytesWaiting();
+}
+
+void Delay(unsigned ms) {
+  dos::CheckBreak();
+  Flush();
+  term::SleepMs(ms);
+  dos::CheckBreak();
+}
+
+std::uint8_t* VideoMemory() { return g.Video; }
+
+void PutChar(int col, int row, std::uint8_t ch) {
+  dos::CheckBreak();
+  if (col < 1 || row < 1 || col > ScreenCols || row > ScreenRows) return;
+  Cell(col, row)[0] = ch;
+  Changed();
+}
+
+void PutCell(int col, int row, std::uint8_t ch, std::uint8_t attr) {
+  dos::CheckBreak();
+  if (col < 1 || row < 1 || col > ScreenCols || row > ScreenRows) return;
+  Cell(col, row)[0] = ch;
+  Cell(col, row)[1] = attr;
+  Changed();
+}
+
+void SetCursorShape(std::uint16_t shape) {
+  g.Shape = shape;
+  Changed();
+}
+
+std::uint16_t CursorShape() { return g.Shape; }
+
+void Flush() {
+  if (!g.Terminal) return;
+  g_presenter->Present(g.Video, g.X, g.Y, g.Shape);
+  g.Dirty = false;
+}
+
+void ShowLine(std::string_view utf8) {
+  dos::CheckBreak();
+  if (!g.Terminal) g_echo.Line(utf8);
+}
+
+void SetCapture(bool on) {
+  if (!g.Terminal) g_echo.Capture(on);
+}
+
+void FeedKeys(std::string_view bytes) {
+  for (char c : bytes) {
+    int next = (g.FedTail + 1) % static_cast<int>(sizeof g.Fed);
+    if (next == g.FedHead) return;
+    g.Fed[g.FedTail] = c;
+    g.FedTail = next;
+  }
+}
+
+}  // namespace crt
