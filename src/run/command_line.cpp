@@ -1,0 +1,121 @@
+// command_line.cpp: the options of a run, read from left to right.
+//
+// A parameter is judged on its first 8 characters: "-" or "/" and a letter
+// in either case; the rest of it is disregarded. -A and -B take the next
+// parameter as their value whatever it looks like. -C and -M replace the
+// backup run and end the process; a later parameter is never looked at.
+// Unknown parameters are ignored without a word, as the DOS program did.
+// "--help" and "--version", as whole parameters, answer before any option
+// acts, so that trying them never starts a backup.
+#include "run/command_line.h"
+
+#include <cstdio>
+
+#include "config/backup_config.h"
+#include "config/config_editor.h"
+#include "console/crt.h"
+#include "console/text_helpers.h"
+#include "maint/purge.h"
+#include "platform/dos_params.h"
+#include "run/globals.h"
+#include "run/run_error.h"
+
+namespace {
+
+constexpr int ExitNoPurgeAge = 2;
+
+// The option letter of a parameter (upper case), 0 when it names none.
+char OptionLetter(std::string_view param) {
+  param = param.substr(0, 8);
+  if (param.size() < 2 || (param[0] != '-' && param[0] != '/')) return 0;
+  return UpcaseChar(param[1]);
+}
+
+bool TakesValue(char letter) { return letter == 'A' || letter == 'B'; }
+
+constexpr const char* UsageText =
+    "Usage: qmbackup [option]...\n"
+    "\n"
+    "Backs up a Quillmar installation as \"QmBackup.Cfg\" in the current directory says.\n"
+    "\n"
+    "  -A ZIP|ARJ|LHA|RAR  use this archiver for this run (the file is not changed)\n"
+    "  -B NAME             name the combined archive NAME for this run\n"
+    "  -C                  the configuration editor (needs a terminal of 80 x 25)\n"
+    "  -M                  only purge dated archives older than the purge age\n"
+    "  --help, --version   this text, or the version\n"
+    "\n"
+    "Options may start with \"/\" and be in either case. Unknown parameters are ignored.\n"
+    "\n"
+    "Exit codes: 0 done; 1 \"QmBackup.Cfg\" or \"Config.Qm\" missing; 2 -M with no purge age;\n"
+    "10 an archiver failed; 255 interrupted; any other: \"Runtime error N\", the DOS error\n"
+    "number (2 file not found, 3 path not found, 5 access denied, 101 disk full).\n"
+    "\n"
+    "Paths are DOS paths. QMB_DRIVE_<LETTER>=<directory> maps a drive letter to a host\n"
+    "directory; C: is / unless set. See README.md for the whole story.\n";
+
+// The answer to a whole "--help" or "--version" parameter that is not the
+// value of -A or -B; ends the process with exit code 0, touching no file.
+void AnswerHelpOrVersion() {
+  const int count = dos::ParamCount();
+  for (int n = 1; n <= count; ++n) {
+    const std::string_view param = dos::ParamStr(n);
+    const bool help = param == "--help", version = param == "--version";
+    if (help || version) {
+      // Written past the console layer, on the user's own screen, so that
+      // the text stays there after the end of the process.
+      crt::Shutdown();
+      std::fputs(help ? UsageText : VersionText, stdout);
+      if (version) std::fputs("\n", stdout);
+      Halt(0);
+    }
+    if (TakesValue(OptionLetter(param))) ++n;
+  }
+}
+
+[[noreturn]] void PurgeOnlyRun() {
+  LoadConfig("QmBackup.Cfg");
+  if (Config.DaysToKeep != 0) {
+    PurgeOldBackups(Config);
+    Halt(0);
+  }
+  crt::TextColor(3);
+  crt::WriteLn();
+  crt::WriteLn("    Maintenance was not performed because no purge value has been set in");
+  crt::WriteLn("    QMBackup's configuration. Run QMBackup -C to set a value for purging.");
+  Halt(ExitNoPurgeAge);
+}
+
+}  // namespace
+
+std::uint8_t ArchiverOfName(std::string_view value) {
+  const LString<255> name = UpcaseStr(value.substr(0, 8));
+  if (name == "ZIP") return 1;
+  if (name == "ARJ") return 2;
+  if (name == "LHA") return 3;
+  if (name == "RAR") return 4;
+  return 0;
+}
+
+void ParseCommandLine() {
+  const int count = dos::ParamCount();
+  if (count == 0) return;
+  AnswerHelpOrVersion();
+  for (int n = 1; n <= count; ++n) {
+    const char letter = OptionLetter(dos::ParamStr(n));
+    switch (letter) {
+      case 'A':
+        // Beyond the last parameter the value is empty: no archiver.
+        OverrideArchiver = ArchiverOfName(dos::ParamStr(++n));
+        break;
+      case 'B':
+        OverrideName.Assign(dos::ParamStr(++n).substr(0, 8));
+        break;
+      case 'C':
+        ConfigEditor();
+      case 'M':
+        PurgeOnlyRun();
+      default:
+        break;  // not an option, or a letter of none
+    }
+  }
+}
