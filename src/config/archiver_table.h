@@ -29,3 +29,7 @@ inline bool ValidArchiverIndex(unsigned index) { return index >= 1 && index <= A
 // Row `index` looked up against 1..4; outside that range the process ends
 // through the range-check stop (run-time error 201).
 const ArchiverEntry& ArchiverRow(const ArchiverTable& table, unsigned index);
+
+// Before a backup run uses Config.ArchiverIndex: outside 1..4 (a damaged or
+// foreign "QmBackup.Cfg") the process ends with a notice and exit code 201.
+void CheckArchiverIndex();

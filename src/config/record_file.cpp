@@ -1,0 +1,80 @@
+// record_file.cpp: one whole record from a configuration file.
+//
+// The DOS program opened both files for reading and writing and retried a
+// denied open for ever, and took a short file as a full record. Here the file
+// is opened for reading only, a denial is retried for about ten seconds and
+// then reported, and a short file is refused: a record is never used with
+// part of it missing, and nothing is copied into the caller's record unless
+// the whole of it was read.
+#include "config/record_file.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "console/crt.h"
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "run/run_error.h"
+
+namespace {
+
+constexpr unsigned RetryDelayMs = 300;
+constexpr unsigned RetryLimitMs = 10000;
+constexpr std::size_t LargestRecord = 7076;
+
+void Indented(std::string_view text) {
+  crt::Write("        ");
+  crt::WriteLn(text);
+}
+
+}  // namespace
+
+void WriteFileNotice(std::string_view problem, std::string_view remedy) {
+  crt::WriteLn();
+  crt::TextColor(11);
+  Indented(problem);
+  crt::WriteLn();
+  crt::TextColor(15);
+  Indented(remedy);
+  crt::WriteLn();
+}
+
+int ReadWholeRecord(std::string_view fileName, void* record, std::size_t size,
+                    const RecordRemedy& remedy) {
+  static_assert(LargestRecord < 16384, "the read buffer lives on the stack");
+  std::uint8_t buf[LargestRecord];
+  if (size > sizeof buf) RunError(dos::RangeCheck);
+
+  std::size_t got = 0;
+  int err = dos::ReadRecord(fileName, buf, size, got);
+  for (unsigned waited = 0; err == dos::AccessDenied && waited < RetryLimitMs;
+       waited += RetryDelayMs) {
+    crt::Delay(RetryDelayMs);
+    err = dos::ReadRecord(fileName, buf, size, got);
+  }
+
+  char line[320];
+  switch (err) {
+    case dos::Ok:
+      break;
+    case dos::FileNotFound:
+    case dos::PathNotFound:
+      return dos::FileNotFound;
+    case dos::AccessDenied:
+      std::snprintf(line, sizeof line, "%.*s cannot be read: access was denied for %u seconds.",
+                    static_cast<int>(fileName.size()), fileName.data(), RetryLimitMs / 1000);
+      WriteFileNotice(line, remedy.Denied);
+      Halt(dos::AccessDenied);
+    default:
+      RunError(err);
+  }
+  if (got < size) {
+    std::snprintf(line, sizeof line, "%.*s is damaged: it holds %zu bytes, a whole record %zu.",
+                  static_cast<int>(fileName.size()), fileName.data(), got, size);
+    WriteFileNotice(line, remedy.Damaged);
+    Halt(dos::DiskReadError);
+  }
+  std::memcpy(record, buf, size);
+  return dos::Ok;
+}
