@@ -30,11 +30,13 @@ void DefaultConfig() {
   Config = BackupConfig{};
   Config.ConfigRevision = 14;
 
-  LString<255> home;
-  dos::GetEnv("QUILLMAR", home);
-  Config.HostPath.Assign(WithBackslash(home.View()).View());
-  if (!DirExists(Config.HostPath.View()) || Config.HostPath.Length() < 3)
-    Config.HostPath.Assign(FallbackHostPath);
+  // Chosen before it is stored, so that a long rejected QUILLMAR leaves no
+  // characters behind the fallback's.
+  LString<255> env;
+  dos::GetEnv("QUILLMAR", env);
+  LString<79> home = WithBackslash(env.View());
+  if (!DirExists(home.View()) || home.Length() < 3) home.Assign(FallbackHostPath);
+  Config.HostPath.Assign(home.View());
 
   Config.BackupPath.Assign("C:\\QMBackup\\");
   Config.DatedBackups = 0;
