@@ -36,7 +36,8 @@ bool TakesValue(char letter) { return letter == 'A' || letter == 'B'; }
 constexpr const char* UsageText =
     "Usage: qmbackup [option]...\n"
     "\n"
-    "Backs up a Quillmar installation as \"QmBackup.Cfg\" in the current directory says.\n"
+    "Backs up a Quillmar installation as \"QmBackup.Cfg\" in the current directory\n"
+    "says.\n"
     "\n"
     "  -A ZIP|ARJ|LHA|RAR  use this archiver for this run (the file is not changed)\n"
     "  -B NAME             name the combined archive NAME for this run\n"
@@ -44,14 +45,17 @@ constexpr const char* UsageText =
     "  -M                  only purge dated archives older than the purge age\n"
     "  --help, --version   this text, or the version\n"
     "\n"
-    "Options may start with \"/\" and be in either case. Unknown parameters are ignored.\n"
+    "Options may start with \"/\" and be in either case; others are ignored.\n"
     "\n"
-    "Exit codes: 0 done; 1 \"QmBackup.Cfg\" or \"Config.Qm\" missing; 2 -M with no purge age;\n"
-    "10 an archiver failed; 255 interrupted; any other: \"Runtime error N\", the DOS error\n"
-    "number (2 file not found, 3 path not found, 5 access denied, 101 disk full).\n"
+    "Exit codes:\n"
+    "  0    done                       1   \"QmBackup.Cfg\" or \"Config.Qm\" missing\n"
+    "  2    -M with no purge age       10  an archiver failed\n"
+    "  33   another run holds the backup directory   255  interrupted (Ctrl-C)\n"
+    "  any other: \"Runtime error N\", the DOS error number (2 file not found,\n"
+    "  3 path not found, 5 access denied, 101 disk full)\n"
     "\n"
-    "Paths are DOS paths. QMB_DRIVE_<LETTER>=<directory> maps a drive letter to a host\n"
-    "directory; C: is / unless set. See README.md for the whole story.\n";
+    "Paths are DOS paths: QMB_DRIVE_<LETTER>=<directory> maps a drive letter to a\n"
+    "host directory; C: is / unless set. See README.md for the whole story.\n";
 
 // The answer to a whole "--help" or "--version" parameter that is not the
 // value of -A or -B; ends the process with exit code 0, touching no file.
