@@ -37,10 +37,11 @@ S=qmb-runscreen-$$
 tmux_start "$S" "cd '$w/start' && TERM=xterm-256color '$QMB'; echo EXIT=\$?; sleep 30"
 
 row() { tmux_screen "$S" | sed -n "${1}p"; }           # row n of the pane
-cell() { row "$2" | cut -c"$1"; }                      # character at col, row (ASCII-safe rows only)
 # Characters of a row as a list of code points, so that columns of the
 # box-drawing characters count one each.
-ucell() { row "$2" | python3 -c "import sys; s=sys.stdin.read().rstrip('\n'); print(s[$1-1] if len(s) >= $1 else ' ')"; }
+ucell() {
+  local LC_ALL=C.UTF-8 line; line=$(row "$2"); line=${line:$(($1 - 1)):1}; printf '%s\n' "${line:- }"
+}
 
 check "tmux_wait_for '$S' 'STANDIN packing main' 10" "the stand-in archiver's output appeared"
 screen=$(tmux_screen "$S")
