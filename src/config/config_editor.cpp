@@ -122,11 +122,19 @@ void DrawHeading() {
   }
 }
 
+// After an edit left with Esc the field still shows the discarded text,
+// which may be longer than the value kept; blank the field so that the
+// next drawing shows only what is stored.
+void WipeField(int col, int row, int width) {
+  PutText(col, row, RepeatChar(" ", width).View());
+}
+
 void EditPath(LString<80>& path, int row) {
   char exitKey = 0;
   LString<255> typed = EditField(29, static_cast<std::uint8_t>(row), path.View(), " ", "",
                                  PathWidth, -1, PathChars, true, exitKey);
   if (exitKey != 27) path.Assign(WithBackslash(typed.View()).View());
+  else WipeField(29, row, PathWidth);
 }
 
 void EditDaysToKeep() {
@@ -149,6 +157,7 @@ void EditMask(int item) {
   LString<255> typed = EditField(51, static_cast<std::uint8_t>(item - 4), mask.View(), " ", "",
                                  MaskWidth, -1, PathChars, true, exitKey);
   if (exitKey != 27) mask.Assign(typed.View());
+  else WipeField(51, item - 4, MaskWidth);
 }
 
 void ActOn(int item) {
