@@ -17,10 +17,12 @@
 namespace {
 
 constexpr std::int64_t SecondsPerDay = 86400;
-constexpr std::size_t DosNameMax = 79;  // names handed to DOS are cut here
 
-LString<DosNameMax> InBackupDir(const BackupConfig& config, std::string_view name) {
-  LString<DosNameMax> path = MakeLString<DosNameMax>(config.BackupPath.View());
+// The whole name, however long the backup directory: DOS cut names at 79
+// characters, so that a long directory made the pattern and the names
+// handed to the delete point at other files.
+LString<255> InBackupDir(const BackupConfig& config, std::string_view name) {
+  LString<255> path = MakeLString<255>(config.BackupPath.View());
   path.Append(name);
   return path;
 }
@@ -68,7 +70,7 @@ void PurgeOldBackups(BackupConfig config, DateTimeRec today) {
   const std::int64_t cutoff = UnixSeconds(today) - std::int64_t{config.DaysToKeep} * SecondsPerDay;
 
   dos::SearchRec found;
-  const LString<DosNameMax> pattern = InBackupDir(config, "QMB-????.*");
+  const LString<255> pattern = InBackupDir(config, "QMB-????.*");
   // Archive mask: plain files, read-only ones included; never hidden or
   // system files, directories or the volume label.
   for (int err = dos::FindFirst(pattern.View(), dos::Archive, found); err == dos::Ok;
@@ -78,7 +80,8 @@ void PurgeOldBackups(BackupConfig config, DateTimeRec today) {
     const std::string_view digits = name.size() > 4 ? name.substr(4, 4) : std::string_view{};
     if (!IsNumber(digits)) continue;
 
-    const LString<DosNameMax> path = InBackupDir(config, name);
+    if (config.BackupPath.Length() + name.size() > LString<255>::Capacity) continue;  // would not fit whole
+    const LString<255> path = InBackupDir(config, name);
     // The time stamp is read without opening the file for writing, so a
     // read-only or locked archive does not stop the purge (the DOS program
     // ended with run-time error 103 there and wrote no log entry).

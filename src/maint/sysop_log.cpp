@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::size_t DosNameMax = 79;  // names handed to DOS are cut here
 constexpr int InnerWidth = 47;          // columns between the two borders
 
 constexpr char TopLeft = '\xDA', TopRight = '\xBF', BottomLeft = '\xC0', BottomRight = '\xD9';
@@ -123,7 +122,9 @@ void WriteSysopLog(HostConfig hostCfg, bool backupFailed) {
 
 void WriteSysopLog(HostConfig hostCfg, bool backupFailed, const ClockRec& now) {
   const SysopLogEntry entry = BuildSysopLogEntry(now, backupFailed);
-  LString<DosNameMax> path = MakeLString<DosNameMax>(hostCfg.LogsPath.View());
+  // The whole name, however long the logs directory (DOS cut it at 79
+  // characters, and a long directory then named another file).
+  LString<255> path = MakeLString<255>(hostCfg.LogsPath.View());
   path.Append("Sysop.Log");
   // An existing file only: a missing log is never created.
   CheckIo(dos::AppendText(path.View(), entry.Bytes, entry.Len));

@@ -162,6 +162,23 @@ TEST_F(PurgeTest, ReadOnlyArchiveIsKeptAndThePurgeGoesOn) {
   EXPECT_EQ(Left(), (std::set<std::string>{"QMB-0102.ZIP"}));
 }
 
+// A backup directory of the full 80 characters: the pattern and the names
+// are used whole (DOS cut them at 79 and then searched for other names).
+TEST_F(PurgeTest, LongBackupDirectory) {
+  const std::string dir = "Backups/" + std::string(57, 'd') + "/0123456789";
+  MakeDirs(dir);
+  config_.BackupPath.Assign("D:\\BACKUPS\\" + std::string(57, 'd') + "\\0123456789\\");
+  ASSERT_EQ(config_.BackupPath.Length(), 80u);
+  MakeFile(dir + "/QMB-0301.ZIP");
+  SetLocalMtime(Host(dir + "/QMB-0301.ZIP"), 1997, 3, 1, 0, 0, 0);
+  MakeFile(dir + "/QMB-0310.ZIP");
+  SetLocalMtime(Host(dir + "/QMB-0310.ZIP"), 1997, 3, 10, 0, 0, 0);
+  config_.DaysToKeep = 1;
+  PurgeOldBackups(config_, DateTimeRec{1997, 3, 10, 0, 0, 0});
+  EXPECT_FALSE(std::filesystem::exists(Host(dir + "/QMB-0301.ZIP")));
+  EXPECT_TRUE(std::filesystem::exists(Host(dir + "/QMB-0310.ZIP")));
+}
+
 TEST_F(PurgeTest, MissingBackupDirectoryDoesNothing) {
   config_.BackupPath.Assign("D:\\NOWHERE\\");
   config_.DaysToKeep = 1;

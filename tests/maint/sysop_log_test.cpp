@@ -146,6 +146,21 @@ TEST_F(SysopLogFileTest, EntryOfTheSystemClock) {
   EXPECT_EQ(Log(), Text(BuildSysopLogEntry(Clock, false)));
 }
 
+// A logs directory of the full 79 characters: the entry goes to its
+// "Sysop.Log", not to the name that a cut at 79 characters would give.
+TEST_F(SysopLogFileTest, LongLogsDirectory) {
+  const std::string sub = std::string(60, 'l') + "/0123456789";
+  MakeDirs("Bbs/" + sub);
+  host_.LogsPath.Assign("D:\\BBS\\" + std::string(60, 'l') + "\\0123456789\\");
+  ASSERT_EQ(host_.LogsPath.Length(), 79u);
+  MakeFile("Bbs/" + sub + "/Sysop.Log", "");
+  MakeFile("Bbs/" + sub + "/S", "decoy");
+  MakeFile("Bbs/" + sub + "/Sysop.L", "decoy");
+  WriteSysopLog(host_, false, March1997);
+  EXPECT_EQ(Slurp("Bbs/" + sub + "/Sysop.Log"), Entry1997);
+  EXPECT_EQ(Slurp("Bbs/" + sub + "/S"), "decoy");
+}
+
 using SysopLogDeathTest = SysopLogFileTest;
 
 TEST_F(SysopLogDeathTest, MissingLogIsNeverCreated) {
