@@ -99,13 +99,15 @@ done
 # another case than the records give them, a leftover archive of a
 # disabled area (left out, deleted) and of Extra2 (taken by presence).
 w=$WORK/mapped; d=$w/dosd
-mkdir -p "$d/quillmar/data" "$d/quillmar/msgs" "$d/backup" "$w/start"
+mkdir -p "$d/quillmar/data" "$d/quillmar/msgs" "$d/quillmar/logs" "$d/backup" "$w/start"
+: >"$d/quillmar/logs/sysop.log"
 echo a >"$d/quillmar/bbs.exe"; echo b >"$d/quillmar/data/users.dat"; echo c >"$d/quillmar/data/other.txt"
 echo m >"$d/quillmar/msgs/one.msg"
 echo old-logs >"$d/backup/logs.zip"
 mkdir -p "$w/e2"; (cd "$w/e2" && echo x >x.txt && zip -q "$d/backup/EXTRA2.ZIP" x.txt)
 export QMB_DRIVE_D=$d
-"$MKHOST" --out "$d/quillmar/config.qm" --data-path 'D:\QUILLMAR\DATA\' --msgs-path 'D:\QUILLMAR\MSGS\' >/dev/null
+"$MKHOST" --out "$d/quillmar/config.qm" --data-path 'D:\QUILLMAR\DATA\' --msgs-path 'D:\QUILLMAR\MSGS\' \
+  --logs-path 'D:\QUILLMAR\LOGS\' >/dev/null
 "$MKQM" --out "$w/start/QmBackup.Cfg" --host-path 'D:\QUILLMAR\' --backup-path 'D:\BACKUP\' \
   --archiver-path "$(dos "$ARCH")\\" --fades 0 --dated 0 --days 0 --archiver 1 \
   --area 1=1 --area 2=1 --mask 2='*.DAT' --area 3=0 --area 4=0 --area 5=0 --area 6=0 --area 7=0 --area 8=1 \
@@ -156,15 +158,25 @@ check "grep -q 'Data Directory: FAILED' '$w/out.txt' && grep -q 'Main Directory:
 check "grep -q 'cannot read the data area' '$w/out.txt'" "one failure: the archiver's own message shows"
 
 # 5. A read-only combined archive stops the run with run-time error 5 and is
-# left as it was; no temporary archive was made.
+# left as it was; no temporary archive was made. Root may write any file
+# whose mode says read-only, so there the file is made immutable instead.
 w=$WORK/readonly; make_install "$w"; mkdir -p "$w/bk"
 make_config "$w" "$(dos "$w/bk")\\"
-echo old >"$w/bk/QMBackup.Zip"; chmod a-w "$w/bk/QMBackup.Zip"
-run_qmb "$w"
-check_eq "$RC" 5 "read-only: exit code"
-check "grep -q 'Runtime error 5' '$w/out.txt'" "read-only: run-time error reported"
-check_eq "$(cat "$w/bk/QMBackup.Zip")" "old" "read-only: archive untouched"
-check "! ls '$w/bk' | grep -qi 'qmb\\.new'" "read-only: no temporary archive"
+ro=$w/bk/QMBackup.Zip
+echo old >"$ro"
+trap 'chattr -i "$ro" 2>/dev/null; _lib_cleanup' EXIT
+if [ "$(id -u)" -ne 0 ]; then chmod a-w "$ro"; made_ro=1
+elif chattr +i "$ro" 2>/dev/null; then made_ro=1
+else made_ro=0; echo "note: cannot make a file read-only for root here; read-only case skipped"
+fi
+if [ $made_ro = 1 ]; then
+  run_qmb "$w"
+  chattr -i "$ro" 2>/dev/null || true
+  check_eq "$RC" 5 "read-only: exit code"
+  check "grep -q 'Runtime error 5' '$w/out.txt'" "read-only: run-time error reported"
+  check_eq "$(cat "$ro")" "old" "read-only: archive untouched"
+  check "! ls '$w/bk' | grep -qi 'qmb\\.new'" "read-only: no temporary archive"
+fi
 
 # 6. SIGTERM while the combined archive is being made: the temporary file
 # is removed and the previous archive kept.
