@@ -70,7 +70,7 @@ int ReadWholeRecord(std::string_view fileName, void* record, std::size_t size,
       RunError(err);
   }
   if (got < size) {
-    std::snprintf(line, sizeof line, "%.*s is damaged: it holds %zu bytes, a whole record %zu.",
+    std::snprintf(line, sizeof line, "%.*s is damaged: it is %zu bytes long, the record needs %zu.",
                   static_cast<int>(fileName.size()), fileName.data(), got, size);
     WriteFileNotice(line, remedy.Damaged);
     Halt(dos::DiskReadError);
