@@ -33,7 +33,7 @@ struct LString {
 
   LString& Assign(std::string_view s) {
     std::size_t n = s.size() < N ? s.size() : N;
-    std::memmove(Chars, s.data(), n);
+    if (n != 0) std::memmove(Chars, s.data(), n);  // an empty view may have no data
     Len = static_cast<std::uint8_t>(n);
     return *this;
   }
@@ -41,7 +41,7 @@ struct LString {
     std::size_t have = Length();
     std::size_t room = N - have;
     std::size_t n = s.size() < room ? s.size() : room;
-    std::memmove(Chars + have, s.data(), n);
+    if (n != 0) std::memmove(Chars + have, s.data(), n);
     Len = static_cast<std::uint8_t>(have + n);
     return *this;
   }
