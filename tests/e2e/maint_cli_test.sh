@@ -32,11 +32,14 @@ run_qmb() {  # root args... ; sets RC, output in $root/out.txt
   (cd "$r/start" && "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
   RC=$?
 }
-# The clock is fixed by faketime; NO_FAKE_STAT keeps the files' own times
-# as they are, which the purge compares with the clock.
+# A command under a fixed clock. NO_FAKE_STAT keeps the files' own times as
+# they are, since the purge compares them with the clock; a sanitizer build
+# accepts the preloaded clock library.
+FAKE_ENV="NO_FAKE_STAT=1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+at_time() { env $FAKE_ENV faketime "$@"; }
 run_at() {  # root "YYYY-MM-DD hh:mm:ss" args... ; the same under a fixed clock
   local r=$1 when=$2; shift 2
-  (cd "$r/start" && NO_FAKE_STAT=1 faketime "$when" "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
+  (cd "$r/start" && at_time "$when" "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
   RC=$?
 }
 files_of() { (cd "$1" && find . -maxdepth 1 -type f -printf '%f\n') | grep -v '\.Lck$' | LC_ALL=C sort | tr '\n' ' '; }
@@ -108,7 +111,7 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 0755 "$WORK"; chmod -R a+rwX "$w"; chmod 0444 "$w/bk/QMB-0201.ZIP"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-(cd "$w/start" && NO_FAKE_STAT=1 faketime '1997-03-10 10:00:00' "${as_user[@]}" "$QMB" -M </dev/null >"$w/out.txt" 2>&1); RC=$?
+(cd "$w/start" && at_time '1997-03-10 10:00:00' "${as_user[@]}" "$QMB" -M </dev/null >"$w/out.txt" 2>&1); RC=$?
 check_eq "$RC" 0 "read-only: exit code"
 check_eq "$(files_of "$w/bk")" "QMB-0201.ZIP $Kept1997" "read-only: kept, the others purged"
 
@@ -175,7 +178,7 @@ check_eq "$(files_of "$w/bbs/Logs")" "" "missing log: not created"
 
 # 10. -C before -M opens the editor; the purge never runs.
 w=$WORK/cfirst; make_site "$w" --days 3; lay_dated "$w/bk"
-tmux_start qmbcli "cd '$w/start' && NO_FAKE_STAT=1 faketime '1997-03-10 10:00:00' '$QMB' -C -M; sleep 30"
+tmux_start qmbcli "cd '$w/start' && env $FAKE_ENV faketime '1997-03-10 10:00:00' '$QMB' -C -M; sleep 30"
 check "tmux_wait_for qmbcli 'C O N F I G U R A T I O N'" "-C -M: the editor opens"
 tmux kill-session -t qmbcli 2>/dev/null
 check_eq "$(files_of "$w/bk" | wc -w)" 5 "-C -M: nothing purged"
