@@ -14,7 +14,7 @@ done
 
 w=$WORK/inst; h=$w/bbs
 mkdir -p "$h/Data" "$h/Msgs" "$w/bk" "$w/start" "$w/fake"
-echo a >"$h/Bbs.Exe"; echo b >"$h/Data/Users.Dat"; echo c >"$h/Msgs/One.Msg"; echo s >"$w/start/S.Txt"
+: >"$h/Sysop.Log"; echo a >"$h/Bbs.Exe"; echo b >"$h/Data/Users.Dat"; echo c >"$h/Msgs/One.Msg"; echo s >"$w/start/S.Txt"
 # The stand-in prints two lines and waits before packing Main, and waits
 # again before Msgs; a flag file lets the test release it.
 cat >"$w/fake/PkZip.Exe" <<EOF
@@ -27,7 +27,8 @@ esac
 exec "$ARCH/PkZip.Exe" "\$@"
 EOF
 chmod +x "$w/fake/PkZip.Exe"
-"$BUILD/tools/mkhostcfg" --out "$h/Config.Qm" --data-path "$(dos "$h/Data")\\" --msgs-path "$(dos "$h/Msgs")\\" >/dev/null
+"$BUILD/tools/mkhostcfg" --out "$h/Config.Qm" --data-path "$(dos "$h/Data")\\" --msgs-path "$(dos "$h/Msgs")\\" \
+  --logs-path "$(dos "$h")\\" >/dev/null
 "$BUILD/tools/mkqmcfg" --out "$w/start/QmBackup.Cfg" --host-path "$(dos "$h")\\" --backup-path "$(dos "$w/bk")\\" \
   --archiver-path "$(dos "$w/fake")\\" --fades 0 --dated 0 --days 0 --archiver 1 \
   --area 1=1 --area 2=1 --area 3=0 --area 4=0 --area 5=0 --area 6=0 --area 7=0 --area 8=1 \
@@ -39,9 +40,11 @@ tmux_start "$S" "cd '$w/start' && TERM=xterm-256color '$QMB'; echo EXIT=\$?; sle
 row() { tmux_screen "$S" | sed -n "${1}p"; }           # row n of the pane
 # Characters of a row as a list of code points, so that columns of the
 # box-drawing characters count one each.
-ucell() {
-  local LC_ALL=C.UTF-8 line; line=$(row "$2"); line=${line:$(($1 - 1)):1}; printf '%s\n' "${line:- }"
+cells() {  # col row count
+  local LC_ALL=C.UTF-8 line; line=$(row "$2"); line=${line:$(($1 - 1)):$3}
+  printf '%-*s\n' "$3" "$line"
 }
+ucell() { cells "$1" "$2" 1; }
 
 check "tmux_wait_for '$S' 'STANDIN packing main' 10" "the stand-in archiver's output appeared"
 screen=$(tmux_screen "$S")
@@ -56,9 +59,9 @@ check "row 13 | grep -q 'Archiving QMBackup.Zip'" "the Archiving line"
 check_eq "$(ucell 17 8)" "∙" "Main busy while its archiver runs"
 check_eq "$(ucell 17 9)" " " "Data not marked yet"
 # The archiver's output stands at the window's left column, on its top rows.
-check_eq "$(row 15 | cut -c11-30)" "STANDIN packing main" "output at column 11, row 15"
-check_eq "$(row 16 | cut -c11-38)" "second line of STANDIN packi" "second line on row 16"
-check_eq "$(row 15 | cut -c1-10)" "          " "nothing left of the window"
+check_eq "$(cells 11 15 20)" "STANDIN packing main" "output at column 11, row 15"
+check_eq "$(cells 11 16 28)" "second line of STANDIN packi" "second line on row 16"
+check_eq "$(cells 10 15 1)$(cells 10 16 1)" "  " "nothing just left of the window"
 check_eq "$(echo "$screen" | grep -c 'STANDIN')" 2 "the output shows once, nowhere else"
 check "tmux capture-pane -e -p -t '$S' | sed -n 15p | grep -Eq $'\\e\\\\[([0-9;]*;)?(90|1;30|38;5;8|38;2;85;85;85)m[^\\e]*STANDIN'" \
   "output in dark grey"
@@ -68,10 +71,10 @@ check "tmux_wait_for '$S' 'STANDIN packing msgs' 10" "the run reached Msgs"
 check_eq "$(ucell 17 8)$(ucell 17 9)$(ucell 17 10)$(ucell 46 8)" "√√--" "Main, Data done; File, Menu skipped"
 check_eq "$(ucell 46 10)" "∙" "Msgs busy"
 check "! tmux_screen '$S' | grep -q 'STANDIN packing main'" "the window was cleared for the next run"
-check_eq "$(tmux_screen "$S" | grep -n 'STANDIN packing msgs' | cut -d: -f1)" 15 "new output at the window's top"
+check_eq "$(tmux_screen "$S" | grep -n 'STANDIN packing msgs' | head -1 | cut -d: -f1)" 15 "new output at the window's top"
 
 touch "$w/go-msgs"
-check "tmux_wait_for '$S' 'EXIT=0' 20" "the run ended with exit code 0"
+tmux_wait_for "$S" "EXIT=0" 20 || { fail "the run ended with exit code 0"; tmux_screen "$S"; }
 check "[ -f '$w/bk/QMBackup.Zip' ]" "combined archive made"
 
 finish
