@@ -28,7 +28,7 @@ dos() { local p=${1#/}; printf 'C:\\%s' "${p//\//\\}"; }
 # Ten areas of 1,000 files of 2 KB of text each.
 areas=(Main Data File Lang Logs Menu Text Msgs Extra1 Extra2)
 dirs=(bbs bbs/data bbs/files bbs/lang bbs/logs bbs/menus bbs/text bbs/msgs doors utils)
-base64 /dev/urandom | head -c $((2048 * 1000)) >"$W/seed"
+head -c 1500000 /dev/urandom | base64 >"$W/seed"   # about 2 MB of text
 for d in "${dirs[@]}"; do
   mkdir -p "$W/$d"
   (cd "$W/$d" && split -d -a 4 -b 2048 --additional-suffix=.Dat "$W/seed" F)
