@@ -41,6 +41,7 @@ struct Console {
   std::uint16_t Shape = InitialShape;
   bool Started = false, Terminal = false, Ended = false;
   bool Dirty = false;
+  bool Capture = false;
   std::uint64_t DirtySince = 0;
   KeyDecoder Keys;
   char Fed[512];
@@ -241,7 +242,10 @@ void SetTextAttr(std::uint8_t attr) { g.Attr = attr; }
 void Write(std::string_view text) {
   dos::CheckBreak();
   for (char c : text) PutOne(static_cast<std::uint8_t>(c));
-  Changed();
+  // A child's output arrives a read of its terminal at a time, and the wait
+  // for the child gives no other chance to show it: each read is shown.
+  if (g.Capture && g.Terminal) Flush();
+  else Changed();
 }
 
 void Write(char ch) { Write(std::string_view(&ch, 1)); }
@@ -345,6 +349,7 @@ void ShowLine(std::string_view utf8) {
 }
 
 void SetCapture(bool on) {
+  g.Capture = on;
   if (!g.Terminal) g_echo.Capture(on);
 }
 

@@ -81,7 +81,7 @@ void ScreenPresenter::SetAttr(std::uint8_t attr) {
   } else {
     AppendNumber(fg < 8 ? 30 + SgrOfDos[fg] : 90 + SgrOfDos[fg - 8]);
     Append(";");
-    AppendNumber(40 + SgrOfDos[bg]);
+    AppendNumber(bg == 0 ? 49 : 40 + SgrOfDos[bg]);  // black: the terminal's own background
   }
   Append("m");
   attr_ = attr;

@@ -42,7 +42,7 @@ TEST(ScreenPresenter, FullScreenIsOneWriteThenOnlyChangedCells) {
   p.Present(s.v, 41, 12, 0x0607);
   ASSERT_EQ(g_writes.size(), 1u);
   const std::string& w = g_writes[0];
-  EXPECT_NE(w.find("\x1b[12;40H\x1b[0;5;91;40m\xe2\x96\x88"), std::string::npos) << w;
+  EXPECT_NE(w.find("\x1b[12;40H\x1b[0;5;91;49m\xe2\x96\x88"), std::string::npos) << w;
   EXPECT_LT(w.size(), 60u) << "one cell, not the screen";
   g_writes.clear();
   p.Present(s.v, 41, 12, 0x0607);
