@@ -8,10 +8,13 @@
 // archive holds the matching files without their directories. The host
 // archiver's output passes through; its exit status is the bridge's.
 //
-// Exit codes: the host archiver's status; 1 when a file specification
-// matched nothing (the DOS archivers warned, and the run must not look
-// successful); 2 for a command line the bridge cannot read; 126 when the
-// host archiver cannot be started; 127 when it is not installed.
+// Exit codes: the host archiver's status; 1 when no file specification
+// matched anything (nothing to pack: the run must not look successful); 2
+// for a command line the bridge cannot read; 126 when the host archiver
+// cannot be started; 127 when it is not installed. A specification that
+// matches nothing while others do is a warning, as the DOS archivers gave
+// one, and the rest is packed: one failed area archive must not keep the
+// others out of the combined archive.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -134,19 +137,19 @@ int main(int argc, char** argv) {
   if (i >= argc) return Usage(a->DosName, "no file specification given");
 
   std::vector<HostFile> files;
-  bool unmatched = false;
   for (; i < argc; ++i) {
     std::size_t before = files.size();
     int err = AddMatchingFiles(argv[i], archive, files);
     if (err != dos::Ok) {
-      std::fprintf(stderr, "%s: cannot search %s: %s\n", a->DosName, argv[i], ErrorText(err));
-      unmatched = true;
+      std::fprintf(stderr, "%s: warning: cannot search %s: %s\n", a->DosName, argv[i], ErrorText(err));
     } else if (files.size() == before) {
-      std::fprintf(stderr, "%s: no file matches %s\n", a->DosName, argv[i]);
-      unmatched = true;
+      std::fprintf(stderr, "%s: warning: no file matches %s\n", a->DosName, argv[i]);
     }
   }
-  if (files.empty()) return 1;
+  if (files.empty()) {
+    std::fprintf(stderr, "%s: nothing to pack\n", a->DosName);
+    return 1;
+  }
 
   const std::string backup = LhaBackupOf(archive);
   for (const std::vector<HostFile>& batch : Batches(*a, files)) {
@@ -160,5 +163,5 @@ int main(int argc, char** argv) {
     }
     if (status != 0) return status;
   }
-  return unmatched ? 1 : 0;
+  return 0;
 }
