@@ -205,7 +205,7 @@ if command -v faketime >/dev/null; then
     set -- $day
     w=$WORK/dated-$1; make_install "$w"; mkdir -p "$w/bk"
     make_config "$w" "$(dos "$w/bk")\\" --dated 1
-    (cd "$w/start" && faketime "$1 10:00:00" "$QMB" </dev/null >"$w/out.txt" 2>&1); RC=$?
+    (cd "$w/start" && at_fake_time "$1 10:00:00" "$QMB" </dev/null >"$w/out.txt" 2>&1); RC=$?
     check_eq "$RC" 0 "dated $1: exit code"
     check "[ -f '$w/bk/$2.Zip' ]" "dated $1: archive named $2.Zip"
   done

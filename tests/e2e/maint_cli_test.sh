@@ -36,7 +36,7 @@ run_qmb() {  # root args... ; sets RC, output in $root/out.txt
 # they are, since the purge compares them with the clock; a sanitizer build
 # accepts the preloaded clock library.
 FAKE_ENV="NO_FAKE_STAT=1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-at_time() { env $FAKE_ENV faketime "$@"; }
+at_time() { at_fake_time "$@"; }
 run_at() {  # root "YYYY-MM-DD hh:mm:ss" args... ; the same under a fixed clock
   local r=$1 when=$2; shift 2
   (cd "$r/start" && at_time "$when" "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
