@@ -73,19 +73,6 @@ LString<255> InCurrentDir(std::string_view name) {
   return full;
 }
 
-// Put the new archive in place of the old one. DOS rename does not replace
-// an existing file, so the old one goes first when it is still in the way.
-// Nothing between the two calls can end the process (a pending break is
-// acted on only at screen operations, waits and child runs), so the exit
-// procedure never removes the new archive after the old one is gone.
-int ReplaceWith(std::string_view temp, std::string_view target) {
-  int err = dos::RenameFile(temp, target);
-  if (err == 0) return 0;
-  if (!FileExists(target)) return err;
-  if (int e = dos::EraseFile(target)) return e;
-  return dos::RenameFile(temp, target);
-}
-
 }  // namespace
 
 CommandTail CombinedTail(const BackupConfig& config, const ArchiverEntry& row,
@@ -161,10 +148,20 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
     archive = InCurrentDir(tempName.View());
   }
   CommandTail tail = CombinedTail(config, row, archive.View());
+  // With every area off and no extra archive there is nothing to pack: no
+  // archiver run, no new archive, and nothing failed.
+  CommandTail head{};
+  head.AddSwitches(row.Switches.View());
+  if (tail.Count == head.Count + 1) {
+    ReleaseTemp();
+    MarkArea(CombinedSlot, Skipped);
+    ReleaseTimeslice();
+    return;
+  }
   const bool ran = RunArchiver(program.View(), tail).Succeeded();
 
   if (ran && FileExists(tempName.View()) &&
-      ReplaceWith(ArgOf(tempName.View()), ArgOf(target.View())) == 0) {
+      dos::ReplaceFile(ArgOf(tempName.View()), ArgOf(target.View())) == 0) {
     ReleaseTemp();
     MarkArea(CombinedSlot, Done);
   } else {

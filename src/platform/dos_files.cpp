@@ -191,4 +191,18 @@ int RenameFile(std::string_view from, std::string_view to) {
   return Ok;
 }
 
+int ReplaceFile(std::string_view from, std::string_view to) {
+  std::string src;
+  if (int err = ResolveExisting(from, src)) return err;
+  view::Resolved r;
+  if (int err = view::Resolve(to, r)) return err;
+  if (r.Parts.empty()) return AccessDenied;
+  std::string dst = view::HostOf(r);
+  if (dst == src) return Ok;
+  // rename(2) puts the new file in place in one step: at every moment the
+  // name holds either the old file or the new one.
+  if (::rename(src.c_str(), dst.c_str()) != 0) return view::FromErrno(errno, PathNotFound);
+  return Ok;
+}
+
 }  // namespace dos

@@ -82,6 +82,9 @@ int ChangeDir(std::string_view path);
 int MakeDir(std::string_view path);
 int EraseFile(std::string_view path);
 int RenameFile(std::string_view from, std::string_view to);
+// Rename from over to, replacing an existing to in one step (never a moment
+// without either file), unlike DOS rename, which refuses an existing name.
+int ReplaceFile(std::string_view from, std::string_view to);
 
 // The file's last-write time as a packed DOS time stamp (local time, two
 // second resolution, 1980-01-01 00:00:00 for anything earlier). The file is

@@ -146,7 +146,13 @@ void Reload() {
     v.Current = d;
     v.Drives[d].Cwd = std::move(rest);
   } else {
-    v.Current = 2;  // C: is always mapped; start at its root
+    // No drive maps the working directory: start at the root of C: (always
+    // mapped), and move the process there too, so that children started
+    // "in the current directory" agree with the DOS view.
+    v.Current = 2;
+    if (::chdir(v.Drives[2].Root.c_str()) != 0) {
+      // C:'s directory is unreachable; every path on it will fail clearly.
+    }
   }
   g_view = std::move(v);
   g_loaded = true;
