@@ -6,6 +6,7 @@
 // failed rather than done, so the end of the run can say so.
 #include "backup/area_archiving.h"
 
+#include "backup/archive_names.h"
 #include "backup/backup_area.h"
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
@@ -35,18 +36,6 @@ std::string_view AreaDirectory(const BackupConfig& config, const HostConfig& hos
 
 std::string_view AreaMask(const BackupConfig& config, int area) {
   return area <= HostAreaCount ? config.AreaMask[area - 1].View() : std::string_view("*.*");
-}
-
-// The argument form of a name: the blank that closes the extension only
-// separates it in the text form.
-std::string_view ArgOf(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-bool IsAbsolute(std::string_view p) {
-  if (!p.empty() && (p[0] == '\\' || p[0] == '/')) return true;
-  return p.size() >= 3 && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
 }
 
 }  // namespace

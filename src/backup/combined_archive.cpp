@@ -8,6 +8,7 @@
 // exit procedure needs, and so lives at file scope.
 #include "backup/combined_archive.h"
 
+#include "backup/archive_names.h"
 #include "backup/backup_area.h"
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
@@ -52,16 +53,6 @@ void ReleaseTemp() {
     dos::SetExitProc(PreviousExitProc);
     ExitProcInstalled = false;
   }
-}
-
-std::string_view ArgOf(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-bool IsAbsolute(std::string_view p) {
-  if (!p.empty() && (p[0] == '\\' || p[0] == '/')) return true;
-  return p.size() >= 3 && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
 }
 
 // name (relative) in the current directory, as a full DOS path.

@@ -178,7 +178,9 @@ int EraseFile(std::string_view path) {
   return Ok;
 }
 
-int RenameFile(std::string_view from, std::string_view to) {
+namespace {
+
+int Rename(std::string_view from, std::string_view to, bool replace) {
   std::string src;
   if (int err = ResolveExisting(from, src)) return err;
   view::Resolved r;
@@ -186,23 +188,16 @@ int RenameFile(std::string_view from, std::string_view to) {
   if (r.Parts.empty()) return AccessDenied;
   std::string dst = view::HostOf(r);
   if (dst == src) return Ok;
-  if (r.LastExists) return AccessDenied;  // DOS never renames over a name
+  if (r.LastExists && !replace) return AccessDenied;  // DOS never renames over a name
+  // rename(2) replaces in one step: the name holds the old file or the new.
   if (::rename(src.c_str(), dst.c_str()) != 0) return view::FromErrno(errno, PathNotFound);
   return Ok;
 }
 
-int ReplaceFile(std::string_view from, std::string_view to) {
-  std::string src;
-  if (int err = ResolveExisting(from, src)) return err;
-  view::Resolved r;
-  if (int err = view::Resolve(to, r)) return err;
-  if (r.Parts.empty()) return AccessDenied;
-  std::string dst = view::HostOf(r);
-  if (dst == src) return Ok;
-  // rename(2) puts the new file in place in one step: at every moment the
-  // name holds either the old file or the new one.
-  if (::rename(src.c_str(), dst.c_str()) != 0) return view::FromErrno(errno, PathNotFound);
-  return Ok;
-}
+}  // namespace
+
+int RenameFile(std::string_view from, std::string_view to) { return Rename(from, to, false); }
+
+int ReplaceFile(std::string_view from, std::string_view to) { return Rename(from, to, true); }
 
 }  // namespace dos
