@@ -57,25 +57,6 @@ constexpr const char* UsageText =
     "Paths are DOS paths: QMB_DRIVE_<LETTER>=<directory> maps a drive letter to a\n"
     "host directory; C: is / unless set. See README.md for the whole story.\n";
 
-// The answer to a whole "--help" or "--version" parameter that is not the
-// value of -A or -B; ends the process with exit code 0, touching no file.
-void AnswerHelpOrVersion() {
-  const int count = dos::ParamCount();
-  for (int n = 1; n <= count; ++n) {
-    const std::string_view param = dos::ParamStr(n);
-    const bool help = param == "--help", version = param == "--version";
-    if (help || version) {
-      // Written past the console layer, on the user's own screen, so that
-      // the text stays there after the end of the process.
-      crt::Shutdown();
-      std::fputs(help ? UsageText : VersionText, stdout);
-      if (version) std::fputs("\n", stdout);
-      Halt(0);
-    }
-    if (TakesValue(OptionLetter(param))) ++n;
-  }
-}
-
 [[noreturn]] void PurgeOnlyRun() {
   LoadConfig("QmBackup.Cfg");
   if (Config.DaysToKeep != 0) {
@@ -91,6 +72,22 @@ void AnswerHelpOrVersion() {
 
 }  // namespace
 
+// The answer to a whole "--help" or "--version" parameter that is not the
+// value of -A or -B; ends the process with exit code 0, touching no file.
+void AnswerHelpOrVersion() {
+  const int count = dos::ParamCount();
+  for (int n = 1; n <= count; ++n) {
+    const std::string_view param = dos::ParamStr(n);
+    const bool help = param == "--help", version = param == "--version";
+    if (help || version) {
+      std::fputs(help ? UsageText : VersionText, stdout);
+      if (version) std::fputs("\n", stdout);
+      Halt(0);
+    }
+    if (TakesValue(OptionLetter(param))) ++n;
+  }
+}
+
 std::uint8_t ArchiverOfName(std::string_view value) {
   const LString<255> name = UpcaseStr(value.substr(0, 8));
   if (name == "ZIP") return 1;
@@ -103,7 +100,6 @@ std::uint8_t ArchiverOfName(std::string_view value) {
 void ParseCommandLine() {
   const int count = dos::ParamCount();
   if (count == 0) return;
-  AnswerHelpOrVersion();
   for (int n = 1; n <= count; ++n) {
     const char letter = OptionLetter(dos::ParamStr(n));
     switch (letter) {

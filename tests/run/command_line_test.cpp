@@ -108,9 +108,17 @@ TEST_F(CommandLineExitTest, HelpAndVersionEndWithZero) {
   };
   for (const auto& params : lines) {
     SetCommandLine(params);
-    EXPECT_EXIT(ParseCommandLine(), ::testing::ExitedWithCode(0), "") << params[0];
+    EXPECT_EXIT(AnswerHelpOrVersion(), ::testing::ExitedWithCode(0), "") << params[0];
   }
   EXPECT_TRUE(DirEmpty());
+}
+
+TEST_F(CommandLineExitTest, HelpOrVersionAsAValueIsNoAnswer) {
+  SetCommandLine({"-B", "--help", "-A", "--version"});
+  AnswerHelpOrVersion();  // returns: both are values
+  ParseCommandLine();
+  EXPECT_EQ(OverrideName.View(), "--help");
+  EXPECT_EQ(OverrideArchiver, 0);
 }
 
 TEST_F(CommandLineExitTest, PurgeOnlyWithoutConfigurationEndsWithOne) {
