@@ -3,7 +3,11 @@
 // The archiver runs in the directory that was current when the run started;
 // the archive path is as absolute as Config.BackupPath is. A run that was
 // not found, could not start, exited non-zero or was killed is marked as
-// failed rather than done, so the end of the run can say so.
+// failed rather than done, so the end of the run can say so, and whatever
+// it left of its archive is removed: a half-written area archive must not
+// be packed as if it were whole. A run that ends before its clean-up
+// (Ctrl-C, SIGTERM, a run-time error stop) removes the area archives on its
+// way out through an exit procedure, as the clean-up would have.
 #include "backup/area_archiving.h"
 
 #include "backup/archive_names.h"
@@ -12,6 +16,7 @@
 #include "console/multitasker.h"
 #include "console/text_helpers.h"
 #include "platform/dos_fs.h"
+#include "platform/process_exit.h"
 #include "run/run_error.h"
 
 namespace {
@@ -36,6 +41,43 @@ std::string_view AreaDirectory(const BackupConfig& config, const HostConfig& hos
 
 std::string_view AreaMask(const BackupConfig& config, int area) {
   return area <= HostAreaCount ? config.AreaMask[area - 1].View() : std::string_view("*.*");
+}
+
+// Where this run's area archives are, for the exit procedure: the backup
+// directory as a full DOS path, and the row's extension.
+LString<255> AreaArchiveDir;
+LString<4> AreaArchiveExt;
+dos::ExitProcFn PreviousExitProc;
+bool ExitProcInstalled;
+
+void EraseAreaArchive(std::string_view dir, std::string_view stem, std::string_view ext) {
+  LString<255> name{};
+  name.Assign(dir);
+  name.Append(stem);
+  name.Append(ArgOf(ext));
+  if (FileExists(name.View())) dos::EraseFile(name.View());  // best effort at the end
+}
+
+void AreaArchivesExitProc() {
+  for (const AreaInfo& a : Areas) EraseAreaArchive(AreaArchiveDir.View(), a.Stem, AreaArchiveExt.View());
+  ExitProcInstalled = false;
+  dos::SetExitProc(PreviousExitProc);
+}
+
+void GuardAreaArchives(const BackupConfig& config, std::string_view ext) {
+  AreaArchiveDir.Clear();
+  // The archiver takes a relative backup path from the current directory.
+  if (!IsAbsolute(config.BackupPath.View()) &&
+      !(config.BackupPath.Length() >= 2 && config.BackupPath.View()[1] == ':')) {
+    CheckIo(dos::GetCurrentDir(AreaArchiveDir));
+    if (AreaArchiveDir.Last() != '\\') AreaArchiveDir.Append('\\');
+  }
+  AreaArchiveDir.Append(config.BackupPath.View());
+  AreaArchiveExt.Assign(ext);
+  if (ExitProcInstalled) return;
+  PreviousExitProc = dos::GetExitProc();
+  dos::SetExitProc(AreaArchivesExitProc);
+  ExitProcInstalled = true;
 }
 
 }  // namespace
@@ -73,6 +115,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg,
   if (!DirExists(config.BackupPath.View())) MakeBackupPath(config.BackupPath.View());
   const ArchiverEntry& row = ArchiverRow(archivers, config.ArchiverIndex);
   LString<12> program = row.Program;
+  GuardAreaArchives(config, row.Extension.View());
   for (int area = 1; area <= AreaCount; ++area) {
     const std::uint8_t slot = static_cast<std::uint8_t>(area);
     if (AreaIsEnabled(config, area)) {
@@ -82,6 +125,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg,
         MarkArea(slot, Done);
       } else {
         outcome.SlotFailed[slot] = true;
+        EraseAreaArchive(AreaArchiveDir.View(), Area(area).Stem, row.Extension.View());
         MarkArea(slot, Failed);
       }
     } else {
