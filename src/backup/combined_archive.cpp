@@ -149,7 +149,10 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
     ReleaseTimeslice();
     return;
   }
-  const bool ran = RunArchiver(program.View(), tail).Succeeded();
+  // An incomplete backup never replaces a whole one: after a failed area an
+  // existing {BaseName}.{ext} is kept and no new archive is made.
+  const bool keepPrevious = outcome.AnyFailed() && FileExists(target.View());
+  const bool ran = !keepPrevious && RunArchiver(program.View(), tail).Succeeded();
 
   if (ran && FileExists(tempName.View()) &&
       dos::ReplaceFile(ArgOf(tempName.View()), ArgOf(target.View())) == 0) {

@@ -14,6 +14,8 @@
 // it was, slot 11 is marked failed and noted in outcome, and the temporary
 // file is removed (also when the process ends meanwhile). A read-only
 // {BaseName}.{ext} ends the run with run-time error 5 before anything runs.
+// After a failed area (noted in outcome) an existing {BaseName}.{ext} is
+// kept as it is: no archiver runs and slot 11 is marked failed.
 // Leaves the current directory at the backup directory.
 void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome& outcome);
 // Delete every area archive present in the current (backup) directory.
