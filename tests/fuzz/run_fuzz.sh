@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# run_fuzz.sh BUILD_DIR TARGET SECONDS: runs one fuzz target for a bounded
+# time from a small seed corpus made here (records written by the tools of
+# the same build, a few names and paths). Exits 0 when the fuzzer found
+# nothing; otherwise keeps the input that failed under
+# BUILD_DIR/fuzz-artifacts/ and exits 1.
+set -u
+build=$(cd "${1:?usage: $0 BUILD_DIR TARGET SECONDS}" && pwd)
+target=${2:?target}
+seconds=${3:-8}
+bin=$build/tests/fuzz/$target
+[ -x "$bin" ] || { echo "missing $bin (build the target first)"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qmbfz.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+corpus=$work/corpus
+mkdir -p "$corpus" "$work/tmp"
+
+seed_records() {
+  local mkqm=$build/tools/mkqmcfg mkhost=$build/tools/mkhostcfg
+  [ -x "$mkqm" ] && [ -x "$mkhost" ] || { echo "missing $mkqm or $mkhost"; exit 1; }
+  "$mkqm" --out "$work/cfg" --host-path 'C:\Bbs\' --backup-path 'D:\Backup dir\' --mask 2='*.Dat' \
+    --extra1 'C:\Extra\' --dated 1 --days 7 >/dev/null
+  "$mkhost" --out "$work/host" --data-path 'C:\Bbs\Data\' --logs-path 'C:\Bbs\Logs\' \
+    --file-path 'C:\Bbs\Files\' >/dev/null
+}
+
+case $target in
+  fuzz_config_file)
+    seed_records
+    cp "$work/cfg" "$corpus/record"
+    cat "$work/cfg" "$work/host" >"$corpus/record+host"
+    head -c 300 "$work/cfg" >"$corpus/short"
+    ;;
+  fuzz_host_config)
+    seed_records
+    cp "$work/host" "$corpus/record"
+    head -c 900 "$work/host" >"$corpus/short"
+    ;;
+  fuzz_names)
+    i=0
+    for s in QMBackup QMB-0307 Extra Extra1 main 'a b' '-x' 'C:\Quillmar' '/tmp/' 'C:\QMBackup\' '$1F'; do
+      printf '%s' "$s" >"$corpus/seed$((i++))"
+    done
+    ;;
+  *) echo "unknown target $target"; exit 1 ;;
+esac
+
+# The targets make their scratch directories under TMPDIR, removed with
+# this script's own.
+TMPDIR=$work/tmp ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -max_len=8000 \
+  -artifact_prefix="$work/" -print_final_stats=1 "$corpus" >"$work/log" 2>&1
+rc=$?
+tail -n 15 "$work/log"
+if [ $rc -ne 0 ] || ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1; then
+  mkdir -p "$build/fuzz-artifacts"
+  for a in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
+    [ -e "$a" ] && cp "$a" "$build/fuzz-artifacts/$target-${a##*/}" &&
+      echo "failing input kept as $build/fuzz-artifacts/$target-${a##*/}"
+  done
+  grep -m 20 -E 'ERROR|property failed|runtime error|SUMMARY' "$work/log"
+  echo "$target: the fuzzer found a fault"
+  exit 1
+fi
+echo "$target: nothing found in $seconds s"
