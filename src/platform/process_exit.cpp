@@ -64,6 +64,10 @@ void InstallBreakHandlers() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+  // A write past the file-size limit must fail with EFBIG (a full disk, as
+  // DOS saw it) rather than end the process. The archivers inherit this, so
+  // they too meet a failed write and clean up after themselves.
+  ::signal(SIGXFSZ, SIG_IGN);
   g_installed = true;
 }
 

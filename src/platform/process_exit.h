@@ -19,7 +19,8 @@ void SetExitProc(ExitProcFn proc);
 // Run the exit chain, flush standard output and error, and end the process.
 [[noreturn]] void Terminate(int exitCode);
 
-// Install the SIGINT, SIGTERM and SIGHUP handlers (idempotent).
+// Install the SIGINT, SIGTERM and SIGHUP handlers and ignore SIGXFSZ, so
+// that a write past the file-size limit fails as a full disk (idempotent).
 void InstallBreakHandlers();
 
 // The signal that is waiting to end the process, 0 when none.
