@@ -162,6 +162,15 @@ int AppendText(std::string_view path, const void* text, std::size_t len) {
     }
   }
   bool ok = ::lseek(fd, size, SEEK_SET) == size && WriteAll(fd, static_cast<const char*>(text), len);
+  if (!ok) {
+    // No torn entry: the file goes back to what it held, the cut-off tail
+    // from its end-of-file mark included (best effort; the write failed).
+    if (::ftruncate(fd, size) == 0 && size < st.st_size) {
+      const off_t from = size - (st.st_size - tail);
+      ssize_t ignored = ::pwrite(fd, last + from, static_cast<std::size_t>(st.st_size - size), size);
+      (void)ignored;
+    }
+  }
   if (::close(fd) != 0) ok = false;
   return ok ? Ok : DiskWriteError;
 }

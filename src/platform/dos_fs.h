@@ -105,7 +105,8 @@ int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size);
 // Append text to an existing file. When its last 128 bytes hold an
 // end-of-file mark (1Ah) the file is first cut at the first such mark among
 // them. 2 missing file (never created), 3 missing directory, 5 read-only,
-// 101 when the disk cannot take the text (what was written stays).
+// 101 when the disk cannot take the text (the file is then put back as it
+// was, so no part of the text stays).
 int AppendText(std::string_view path, const void* text, std::size_t len);
 
 // The environment variable's value; false (and an empty value) when unset.

@@ -1,6 +1,8 @@
 // Records, text appending, erase, rename and the packed time stamps.
+#include <sys/resource.h>
 #include <sys/time.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
@@ -101,6 +103,30 @@ TEST_F(DosFiles, AppendCutsAtTheFirstEndOfFileMarkInTheLast128Bytes) {
     MakeFile("Sysop.Log", c.before);
     ASSERT_EQ(dos::AppendText("D:\\SYSOP.LOG", "added", 5), 0);
     EXPECT_EQ(Slurp("Sysop.Log"), c.after) << c.before.size();
+  }
+}
+
+// A disk that fills half-way through the text (here a file-size limit of
+// 1024 bytes) leaves the log as it was, its end-of-file mark included.
+TEST_F(DosFiles, AppendThatRunsOutOfDiskLeavesTheFileAsItWas) {
+  const std::string entry(100, 'e');
+  const std::string cases[] = {
+      std::string(1000, 'x'),
+      std::string(990, 'x') + "\x1A" + std::string(9, 'y'),
+  };
+  for (const std::string& before : cases) {
+    MakeFile("Sysop.Log", before);
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    void (*oldHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int err = dos::AppendText("D:\\Sysop.Log", entry.data(), entry.size());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(err, dos::DiskWriteError);
+    EXPECT_EQ(Slurp("Sysop.Log"), before) << before.size();
   }
 }
 
