@@ -129,6 +129,10 @@ ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
   argv[0] = host.c_str();
   int count = tail.Count < CommandTail::MaxArgs ? tail.Count : CommandTail::MaxArgs;
   for (int i = 0; i < count; ++i) {
+    // A NUL byte (from a damaged record) would end the argument early, and
+    // the archiver would act on a shorter name, such as the backup
+    // directory's parent: no DOS name holds one, so the run is refused.
+    if (tail.Arg[i].View().find('\0') != std::string_view::npos) return ChildRun{dos::PathNotFound, 0};
     args[i] = tail.Arg[i].CStr();
     argv[i + 1] = args[i];
   }
