@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "backup/run_lock.h"
 #include "config/backup_config.h"
 #include "config/config_editor.h"
 #include "console/crt.h"
@@ -60,6 +61,7 @@ constexpr const char* UsageText =
 [[noreturn]] void PurgeOnlyRun() {
   LoadConfig("QmBackup.Cfg");
   if (Config.DaysToKeep != 0) {
+    AcquireRunLock(Config);  // never purge beside a running backup
     PurgeOldBackups(Config);
     Halt(0);
   }
