@@ -106,6 +106,9 @@ struct ConsoleSink {
     }
   }
 
+  // The child has gone quiet: show what it wrote.
+  static void Idle(void*) { crt::Flush(); }
+
   void Finish() {
     char out[4];
     Write(out, Filter.Finish(out));
@@ -142,11 +145,13 @@ ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
   dos::ChildOptions options;
   options.Sink = &ConsoleSink::Receive;
   options.Context = &sink;
+  options.Idle = &ConsoleSink::Idle;
   options.Cols = ActivityRight - ActivityLeft + 1;
   options.Rows = ActivityBottom - ActivityTop + 1;
   crt::Flush();
   dos::ChildResult r = dos::RunChild(argv, options);
   sink.Finish();
+  crt::Flush();
   return ChildRun{r.Error, r.ExitStatus};
 }
 

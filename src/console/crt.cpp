@@ -3,10 +3,12 @@
 // The screen is the 4000-byte image of colour text memory; everything is
 // drawn there first. On a terminal the presenter sends what changed: at the
 // latest 30 ms after the first change, and always before a key is read,
-// before a wait, before a child starts (the caller flushes) and at the end.
-// So a child's megabytes of output scroll through the model at memory speed
-// and reach the terminal a few dozen times a second. Without a terminal the
-// headless echo writes plain lines instead.
+// before a wait, before a child starts (the caller flushes), when a child's
+// output pauses (the caller flushes from the wait's idle call) and at the
+// end. So a child's megabytes of output scroll through the model at memory
+// speed and reach the terminal a few dozen times a second. Without a
+// terminal the headless echo writes plain lines instead; the lines of a
+// captured child are gathered and written in blocks, at the same moments.
 //
 // At the end of input (headless, nothing fed, standard input exhausted)
 // ReadKey answers Esc, the key every screen of the program takes as "leave",
@@ -33,6 +35,30 @@ constexpr std::uint16_t InitialShape = 0x0607;
 
 void WriteStdout(const char* bytes, std::size_t count) { term::WriteOut(bytes, count); }
 
+// Headless lines of a captured child, gathered so that a run of thousands
+// of lines costs a few writes, not one each.
+struct EchoBlock {
+  char Bytes[16 * 1024];
+  std::size_t Used = 0;
+  void Send() {
+    if (Used > 0) WriteStdout(Bytes, Used);
+    Used = 0;
+  }
+};
+EchoBlock g_block;
+bool g_gather = false;  // while a child's output is captured headless
+
+void EchoOut(const char* bytes, std::size_t count) {
+  if (!g_gather || count > sizeof g_block.Bytes) {
+    g_block.Send();
+    WriteStdout(bytes, count);
+    return;
+  }
+  if (g_block.Used + count > sizeof g_block.Bytes) g_block.Send();
+  std::memcpy(g_block.Bytes + g_block.Used, bytes, count);
+  g_block.Used += count;
+}
+
 struct Console {
   std::uint8_t Video[ScreenCols * ScreenRows * 2];
   int Left = 1, Top = 1, Right = ScreenCols, Bottom = ScreenRows;
@@ -49,7 +75,7 @@ struct Console {
 };
 
 Console g;
-HeadlessEcho g_echo(&WriteStdout);
+HeadlessEcho g_echo(&EchoOut);
 ScreenPresenter* g_presenter = nullptr;
 
 void ClearVideo() {
@@ -172,6 +198,7 @@ void Shutdown() {
   g.Ended = true;
   if (!g.Terminal) {
     g_echo.Finish();
+    g_block.Send();
     return;
   }
   g_presenter->Present(g.Video, g.X, g.Y, g.Shape);
@@ -242,10 +269,7 @@ void SetTextAttr(std::uint8_t attr) { g.Attr = attr; }
 void Write(std::string_view text) {
   dos::CheckBreak();
   for (char c : text) PutOne(static_cast<std::uint8_t>(c));
-  // A child's output arrives a read of its terminal at a time, and the wait
-  // for the child gives no other chance to show it: each read is shown.
-  if (g.Capture && g.Terminal) Flush();
-  else Changed();
+  Changed();
 }
 
 void Write(char ch) { Write(std::string_view(&ch, 1)); }
@@ -338,7 +362,10 @@ void SetCursorShape(std::uint16_t shape) {
 std::uint16_t CursorShape() { return g.Shape; }
 
 void Flush() {
-  if (!g.Terminal) return;
+  if (!g.Terminal) {
+    g_block.Send();
+    return;
+  }
   g_presenter->Present(g.Video, g.X, g.Y, g.Shape);
   g.Dirty = false;
 }
@@ -350,7 +377,10 @@ void ShowLine(std::string_view utf8) {
 
 void SetCapture(bool on) {
   g.Capture = on;
-  if (!g.Terminal) g_echo.Capture(on);
+  if (g.Terminal) return;
+  g_echo.Capture(on);
+  g_block.Send();
+  g_gather = on;
 }
 
 void FeedKeys(std::string_view bytes) {

@@ -84,7 +84,8 @@ void PutCell(int col, int row, std::uint8_t ch, std::uint8_t attr);
 void SetCursorShape(std::uint16_t shape);
 std::uint16_t CursorShape();
 
-// Send what changed to the terminal now.
+// Send what changed to the terminal now; headless, write out the captured
+// child's lines gathered so far.
 void Flush();
 
 // Headless only: one plain line for a screen that has no teletype text
@@ -92,7 +93,9 @@ void Flush();
 void ShowLine(std::string_view utf8);
 
 // Capture of a child's console output: while on, Write() text is the
-// child's (on a terminal it goes into the window; headless, line by line).
+// child's (on a terminal it goes into the window; headless, line by line,
+// gathered until the next Flush() or the end of the capture). The caller
+// flushes when the child's output pauses.
 void SetCapture(bool on);
 
 // Tests and scripted input: queue raw key bytes (as a terminal sends them)

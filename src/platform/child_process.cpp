@@ -166,13 +166,14 @@ bool Reaped(pid_t pid, ChildResult& result) {
 }
 
 // Read what the terminal holds now; false at its end (EIO once every
-// writer has closed it).
-bool ReadTerminal(int master, const ChildOptions& options) {
+// writer has closed it). got says whether anything was handed on.
+bool ReadTerminal(int master, const ChildOptions& options, bool& got) {
   char buf[4096];
   while (true) {
     ssize_t n = ::read(master, buf, sizeof buf);
     if (n > 0) {
       options.Sink(options.Context, buf, static_cast<std::size_t>(n));
+      got = true;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -184,17 +185,23 @@ bool ReadTerminal(int master, const ChildOptions& options) {
 // The child has ended: read the terminal out, until its end or until it
 // stays quiet (a grandchild may still hold it open).
 void DrainTerminal(int master, const ChildOptions& options) {
-  while (ReadTerminal(master, options)) {
+  bool got = false;
+  while (ReadTerminal(master, options, got)) {
     pollfd p{master, POLLIN, 0};
     if (::poll(&p, 1, DrainQuietMs) <= 0) return;
   }
 }
 
-// Wait for the child; with a master terminal, hand its output to the sink.
+// Wait for the child; with a master terminal, hand its output to the sink,
+// and to the idle hook each pause that follows some output. The child is
+// looked at only when its pidfd says it has ended (or, without one, every
+// PollMs), not after every read.
 ChildResult Wait(pid_t pid, int master, const ChildOptions& options) {
   int wake = BreakWakeFd();
   int pidFd = OpenPidFd(pid);
   bool open = master >= 0;
+  bool look = true;      // time to ask waitpid
+  bool unshown = false;  // output came since the last idle call
   ChildResult result;
   while (true) {
     if (PendingBreak()) {
@@ -202,11 +209,19 @@ ChildResult Wait(pid_t pid, int master, const ChildOptions& options) {
       if (pidFd >= 0) ::close(pidFd);
       StopForBreak(pid, master >= 0);
     }
-    if (Reaped(pid, result)) break;
+    if (look && Reaped(pid, result)) break;
+    int timeout = pidFd >= 0 ? -1 : PollMs;
+    bool idleDue = unshown && options.Idle;
+    if (idleDue && (timeout < 0 || options.IdleMs < timeout)) timeout = options.IdleMs;
     pollfd p[3] = {{wake, POLLIN, 0}, {pidFd, POLLIN, 0}, {open ? master : -1, POLLIN, 0}};
-    int ready = ::poll(p, 3, pidFd >= 0 ? -1 : PollMs);
-    if (ready > 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR)))
-      open = ReadTerminal(master, options);
+    int ready = ::poll(p, 3, timeout);
+    look = pidFd < 0 || (ready > 0 && p[1].revents != 0);
+    if (ready > 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+      open = ReadTerminal(master, options, unshown);
+    } else if (ready == 0 && idleDue) {
+      options.Idle(options.Context);
+      unshown = false;
+    }
   }
   if (open) DrainTerminal(master, options);
   if (master >= 0) ::close(master);

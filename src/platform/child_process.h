@@ -21,11 +21,16 @@ struct ChildResult {
 
 // Receives the child's output, in order, as it arrives.
 using OutputSink = void (*)(void* context, const char* bytes, std::size_t count);
+// Called once the child's output has stayed quiet for IdleMs after some
+// arrived: the moment to show what the sink has gathered.
+using IdleHook = void (*)(void* context);
 
 struct ChildOptions {
   const char* WorkDir = nullptr;  // host directory to start in; null: the current one
   OutputSink Sink = nullptr;      // null: the child writes to our own stdout and stderr
-  void* Context = nullptr;        // handed to Sink
+  void* Context = nullptr;        // handed to Sink and Idle
+  IdleHook Idle = nullptr;        // null: no call when the output pauses
+  int IdleMs = 30;
   int Cols = 80, Rows = 25;       // size of the pseudo-terminal
 };
 

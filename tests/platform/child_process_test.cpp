@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/process_exit.h"
@@ -66,6 +67,32 @@ TEST_F(ChildProcess, LargeOutputArrivesWhole) {
   EXPECT_EQ(got_.substr(0, 7), "line0\r\n");
   EXPECT_NE(got_.find("line19999\r\n"), std::string::npos);
   EXPECT_EQ(got_.size(), got_.find("line19999\r\n") + 11);
+}
+
+// The idle hook is the only moment a caller gets to show output that was
+// followed by a pause: it must come during the pause, after the output
+// before it was handed over, and never before any output at all.
+TEST_F(ChildProcess, IdleHookComesInPausesAfterOutput) {
+  struct Seen {
+    std::string out;
+    std::vector<std::string> atIdle;  // the output as it stood at each idle call
+  } seen;
+  const char* argv[] = {"/bin/sh", "-c", "sleep 0.2; echo before; sleep 0.3; echo after", nullptr};
+  dos::ChildOptions o;
+  o.Sink = [](void* ctx, const char* b, std::size_t n) { static_cast<Seen*>(ctx)->out.append(b, n); };
+  o.Idle = [](void* ctx) {
+    auto* s = static_cast<Seen*>(ctx);
+    s->atIdle.push_back(s->out);
+  };
+  o.Context = &seen;
+  dos::ChildResult r = dos::RunChild(argv, o);
+  EXPECT_EQ(r.ExitStatus, 0);
+  EXPECT_EQ(seen.out, "before\r\nafter\r\n");
+  ASSERT_FALSE(seen.atIdle.empty());
+  EXPECT_EQ(seen.atIdle.front(), "before\r\n") << "first idle call not in the pause after the first line";
+  for (const std::string& at : seen.atIdle) EXPECT_FALSE(at.empty()) << "idle call before any output";
+  // One call per pause: no stream of calls while the child sleeps.
+  EXPECT_LE(seen.atIdle.size(), 2u);
 }
 
 TEST_F(ChildProcess, ReportsExitStatusAndKillingSignal) {
