@@ -183,8 +183,8 @@ TEST_F(SysopLogDeathTest, ReadOnlyLog) {
   EXPECT_EQ(Log(), "old\r\n");
 }
 
-// A disk that cannot take the whole entry: what was written stays. The
-// limit on the file size stands in for the full disk.
+// A disk that cannot take the whole entry: the log keeps what it held, with
+// no torn entry. The limit on the file size stands in for the full disk.
 TEST_F(SysopLogDeathTest, FullDisk) {
   MakeFile("Bbs/Logs/Sysop.Log", "old\r\n");
   const auto fillUp = [&] {
@@ -194,7 +194,7 @@ TEST_F(SysopLogDeathTest, FullDisk) {
     WriteSysopLog(host_, false, March1997);
   };
   EXPECT_EXIT(fillUp(), ::testing::ExitedWithCode(101), "Runtime error 101");
-  EXPECT_EQ(Log(), "old\r\n" + Entry1997.substr(0, 100));
+  EXPECT_EQ(Log(), "old\r\n");
 }
 
 }  // namespace
