@@ -70,8 +70,9 @@ int ReadWholeRecord(std::string_view fileName, void* record, std::size_t size,
       RunError(err);
   }
   if (got < size) {
-    std::snprintf(line, sizeof line, "%.*s is damaged: it is %zu bytes long, the record needs %zu.",
-                  static_cast<int>(fileName.size()), fileName.data(), got, size);
+    std::snprintf(line, sizeof line, "%.*s is damaged: it is %zu %s long, the record needs %zu.",
+                  static_cast<int>(fileName.size()), fileName.data(), got, got == 1 ? "byte" : "bytes",
+                  size);
     WriteFileNotice(line, remedy.Damaged);
     Halt(dos::DiskReadError);
   }
