@@ -10,7 +10,7 @@
 . "$(dirname "$0")/lib.sh" "$1"
 . "$(dirname "$0")/faults_lib.sh"
 
-# The stand-in archiver stops at the call whose arguments hold $STALL_ON:
+# The stand-in archiver stops at the call whose archive holds $STALL_ON:
 # it writes a few bytes where the archive goes (a half-written archive),
 # records its pid, and waits to be killed or stopped. Other calls go to the
 # real bridge.
@@ -18,7 +18,7 @@ make_stalling_archiver() {  # dir
   mkdir -p "$1"
   cat >"$1/PkZip.Exe" <<EOF
 #!/bin/bash
-case "\$*" in
+case "\$2" in
   *"\$STALL_ON"*)
     a=\${2#C:}; a=\${a//\\\\//}
     echo "half-written" >"\$a"
@@ -80,6 +80,19 @@ for c in "${cases[@]}"; do
   check "[ ! -e /proc/$(cat "$w/stall.pid") ] || ! grep -q sleep /proc/$(cat "$w/stall.pid")/cmdline 2>/dev/null" \
     "$name: the archiver outlived the run"
 done
+
+# The archiver killed in the middle of an area on a first run (no previous
+# combined archive): the new one is made of the whole areas only; what the
+# killed archiver left of Data.Zip is not packed as if it were whole.
+w=$WORK/first; make_site "$w"
+make_stalling_archiver "$w/fake"
+make_config "$w" --archiver-path "$(dos "$w/fake")\\"
+(cd "$w/start" && STALL_ON=Data.Zip STALL_PID=$w/stall.pid exec "$QMB" </dev/null >"$w/out.txt" 2>&1) & pid=$!
+if wait_for_file "$w/stall.pid"; then kill -KILL "$(cat "$w/stall.pid")"; fi
+wait $pid; RC=$?
+check_eq "$RC" 10 "first run, Data killed: exit code"
+check_eq "$(unzip -Z1 "$w/bk/QMBackup.Zip" 2>&1 | tr '\n' ' ')" "Main.Zip " "first run, Data killed: combined archive contents"
+check_eq "$(left_behind "$w/bk")" "" "first run, Data killed: files left behind"
 
 # The real archiver, really interrupted: zip is packing a big area when the
 # run gets SIGINT; zip's own temporary file and the area archives go.
