@@ -29,8 +29,6 @@
 
 namespace {
 
-// Arguments of one host run stay well inside the kernel's limit.
-constexpr std::size_t BatchBytes = 64 * 1024;
 
 const char* ErrorText(int err) {
   switch (err) {
@@ -58,13 +56,17 @@ std::string LhaBackupOf(const std::string& archive) {
   return archive.substr(0, dot) + ".bak";
 }
 
-// Files of one host run: for lha all from one directory.
+// Files of one host run: for lha all from one directory. A run takes as
+// many as the system's argument space holds, so that an area of many
+// thousand files is one run: each further run of an updating archiver
+// copies the whole archive again.
 std::vector<std::vector<HostFile>> Batches(const HostArchiver& a, const std::vector<HostFile>& files) {
   std::vector<std::vector<HostFile>> batches;
+  const std::size_t batchBytes = dos::ArgumentSpace();
   std::size_t bytes = 0;
   for (const HostFile& f : files) {
-    std::size_t size = (a.RunsInFileDir ? f.Name.size() : f.Path().size()) + 1;
-    bool fresh = batches.empty() || bytes + size > BatchBytes ||
+    std::size_t size = (a.RunsInFileDir ? f.Name.size() : f.Path().size()) + 1 + sizeof(char*);
+    bool fresh = batches.empty() || bytes + size > batchBytes ||
                  (a.RunsInFileDir && batches.back().front().Dir != f.Dir);
     if (fresh) {
       batches.emplace_back();

@@ -231,6 +231,16 @@ ChildResult Wait(pid_t pid, int master, const ChildOptions& options) {
 
 }  // namespace
 
+std::size_t ArgumentSpace() {
+  long max = ::sysconf(_SC_ARG_MAX);
+  std::size_t limit = max > 0 ? static_cast<std::size_t>(max) : 128 * 1024;
+  std::size_t used = 0;
+  for (char** e = environ; *e; ++e) used += std::strlen(*e) + 1 + sizeof(char*);
+  std::size_t keep = limit / 4;
+  constexpr std::size_t Least = 32 * 1024;
+  return used + keep + Least > limit ? Least : limit - used - keep;
+}
+
 ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
   ChildResult result;
   std::string file;

@@ -41,4 +41,9 @@ struct ChildOptions {
 // image ("MZ") or another format the host cannot run, 8 no resources.
 ChildResult RunChild(const char* const* argv, const ChildOptions& options);
 
+// Bytes of arguments (each counted as its length, its terminating NUL and
+// its pointer) that a child started now can safely be given: the system's
+// limit less the current environment, with a quarter of the limit held back.
+std::size_t ArgumentSpace();
+
 }  // namespace dos
