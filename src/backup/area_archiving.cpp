@@ -121,10 +121,11 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg,
     if (AreaIsEnabled(config, area)) {
       MarkArea(slot, Busy);
       CommandTail tail = AreaTail(config, hostCfg, row, area);
-      if (RunArchiver(program.View(), tail).Succeeded()) {
+      const ChildRun run = RunArchiver(program.View(), tail);
+      if (run.Succeeded()) {
         MarkArea(slot, Done);
       } else {
-        outcome.SlotFailed[slot] = true;
+        outcome.Fail(slot, run);
         EraseAreaArchive(AreaArchiveDir.View(), Area(area).Stem, row.Extension.View());
         MarkArea(slot, Failed);
       }

@@ -152,7 +152,9 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
   // An incomplete backup never replaces a whole one: after a failed area an
   // existing {BaseName}.{ext} is kept and no new archive is made.
   const bool keepPrevious = outcome.AnyFailed() && FileExists(target.View());
-  const bool ran = !keepPrevious && RunArchiver(program.View(), tail).Succeeded();
+  ChildRun run{};
+  if (!keepPrevious) run = RunArchiver(program.View(), tail);
+  const bool ran = !keepPrevious && run.Succeeded();
 
   if (ran && FileExists(tempName.View()) &&
       dos::ReplaceFile(ArgOf(tempName.View()), ArgOf(target.View())) == 0) {
@@ -160,7 +162,8 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
     MarkArea(CombinedSlot, Done);
   } else {
     ReleaseTemp();
-    outcome.SlotFailed[CombinedSlot] = true;
+    outcome.Fail(CombinedSlot, run);
+    outcome.CombinedHeldBack = keepPrevious;
     MarkArea(CombinedSlot, Failed);
   }
   ReleaseTimeslice();

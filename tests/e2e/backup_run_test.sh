@@ -140,6 +140,8 @@ check "grep -q 'Archiving QMBackup.Zip: FAILED' '$w/out.txt'" "not found: combin
 check "grep -q 'The archiver failed for' '$w/out.txt' && grep -q '^ *Message Directory' '$w/out.txt'" \
   "not found: the failed areas are named at the end"
 check "! grep -q 'Main Directory: done' '$w/out.txt'" "not found: no slot reported done"
+check "grep -q '^          Main Directory: the archiver program was not found' '$w/out.txt'" \
+  "not found: the cause named at the end"
 check_eq "$(ls "$w/bk" | grep -iv '\.lck$' | tr '\n' ' ')" "QMBackup.Zip " "not found: nothing else left"
 
 # 4. One area's archiver run exits non-zero: that area fails, the rest goes on.
