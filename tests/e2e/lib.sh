@@ -21,10 +21,11 @@ fail() { echo "FAIL: $*" >&2; FAILED=1; }
 check() { if eval "$1"; then :; else fail "$2"; fi; }
 check_eq() { if [ "$1" == "$2" ]; then :; else fail "$3: got [$1], want [$2]"; fi; }
 finish() { if [ "$FAILED" -ne 0 ]; then echo "some checks failed"; exit 1; fi; echo "all checks passed"; exit 0; }
-# faketime for the program: file times stay real (NO_FAKE_STAT), and a
-# sanitizer build accepts the preloaded library.
-at_fake_time() {  # "YYYY-MM-DD hh:mm:ss" command...
-  NO_FAKE_STAT=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" faketime "$@"
+# faketime for the program: file times and the monotonic clock (waits,
+# screen batching) stay real, and a sanitizer build accepts the preloaded
+# library. faketime -f "YYYY-MM-DD hh:mm:ss" freezes the clock there.
+at_fake_time() {  # [-f] "YYYY-MM-DD hh:mm:ss" command...
+  NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" faketime "$@"
 }
 # DOS form of a host path under the default drive map (C: is /).
 dos() { local p=${1#/}; printf 'C:\\%s' "${p//\//\\}"; }

@@ -39,7 +39,7 @@ FAKE_ENV="NO_FAKE_STAT=1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan
 at_time() { at_fake_time "$@"; }
 run_at() {  # root "YYYY-MM-DD hh:mm:ss" args... ; the same under a fixed clock
   local r=$1 when=$2; shift 2
-  (cd "$r/start" && at_time "$when" "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
+  (cd "$r/start" && at_time -f "$when" "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
   RC=$?
 }
 files_of() { (cd "$1" && find . -maxdepth 1 -type f -printf '%f\n') | grep -v '\.Lck$' | LC_ALL=C sort | tr '\n' ' '; }
