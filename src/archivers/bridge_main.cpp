@@ -2,16 +2,16 @@
 //
 // One program under four names; the name it was started by says which DOS
 // archiver it stands in for. It reads that archiver's command line (the
-// command and switches of its table row, the archive, file specifications
+// command and switches of its table row, the archive, file patterns
 // with DOS paths and wildcards), resolves every name through the DOS view,
 // and runs the host archiver directly (never through a shell) so that the
 // archive holds the matching files without their directories. The host
 // archiver's output passes through; its exit status is the bridge's.
 //
-// Exit codes: the host archiver's status; 1 when no file specification
+// Exit codes: the host archiver's status; 1 when no file pattern
 // matched anything (nothing to pack: the run must not look successful); 2
 // for a command line the bridge cannot read; 126 when the host archiver
-// cannot be started; 127 when it is not installed. A specification that
+// cannot be started; 127 when it is not installed. A pattern that
 // matches nothing while others do is a warning, as the DOS archivers gave
 // one, and the rest is packed: one failed area archive must not keep the
 // others out of the combined archive.
@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archivers/file_specs.h"
+#include "archivers/file_patterns.h"
 #include "archivers/host_archivers.h"
 #include "platform/child_process.h"
 #include "platform/dos_error.h"
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ++i;
-  if (i >= argc) return Usage(a->DosName, "no file specification given");
+  if (i >= argc) return Usage(a->DosName, "no file pattern given");
 
   std::vector<HostFile> files;
   for (; i < argc; ++i) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archivers/file_specs.h"
+#include "archivers/file_patterns.h"
 
 enum class BridgeKind { PkZip, Arj, Lha, Rar };
 

@@ -9,7 +9,7 @@
 // A command tail kept two ways: Text, exactly as the program builds it
 // (switches, blanks, names), which is what is shown and tested; and the
 // argument list the child really gets, in which the row's switches are
-// split at blanks and the archive name and each file specification stay
+// split at blanks and the archive name and each file pattern stay
 // whole, so a directory with a blank in its name survives.
 struct CommandTail {
   static constexpr int MaxArgs = 24;

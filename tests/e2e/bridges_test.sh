@@ -85,12 +85,12 @@ expect_fail() {  # what want-in-message command...
 expect_fail "no match" "no file matches" "$ARCH/PkZip.Exe" -ex "$OUT/None.Zip" "$(dos "$SRC")\\*.xyz"
 check "[ ! -e '$OUT/None.Zip' ]" "no archive made when nothing matched"
 expect_fail "missing directory" "path not found" "$ARCH/Arj.Exe" a -e "$OUT/None.Arj" "$(dos "$WORK")\\gone\\*.*"
-# One specification of two matching nothing is a warning: the rest is packed
+# One pattern of two matching nothing is a warning: the rest is packed
 # and the run counts as done (a failed area must not keep the others out of
 # the combined archive).
 out=$("$ARCH/PkZip.Exe" -ex "$OUT/Half.Zip" "$(dos "$SRC")\\readme" "$(dos "$SRC")\\nothing.here" 2>&1)
-check_eq "$?" 0 "one spec of two matched nothing: exit status"
-check "grep -qF 'warning: no file matches' <<<\"\$out\"" "warning for the unmatched spec: [$out]"
+check_eq "$?" 0 "one pattern of two matched nothing: exit status"
+check "grep -qF 'warning: no file matches' <<<\"\$out\"" "warning for the unmatched pattern: [$out]"
 check_eq "$(names zip "$OUT/Half.Zip")" "readme" "the matching half still packed"
 expect_fail "zip missing" "Debian package zip" env PATH=/nonexistent "$ARCH/PkZip.Exe" -ex "$OUT/Z.Zip" "$(dos "$SRC")\\readme"
 expect_fail "lha missing" "Debian package jlha-utils" env PATH=/nonexistent "$ARCH/Lha.Exe" a "$OUT/Z.Lzh" "$(dos "$SRC")\\readme"

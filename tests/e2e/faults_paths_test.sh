@@ -66,7 +66,7 @@ fi
 grep -q 'System backed up on' "$host/Logs/Sysop.Log" || fail "awkward absolute paths: log entry"
 
 # 2. Relative backup and extra paths that begin with a dash: the archive
-# name and the file specification start with "-" and are still names.
+# name and the file pattern start with "-" and are still names.
 w=$WORK/dash; make_site "$w"
 mkdir -p "$w/start/-doors"; echo door >"$w/start/-doors/Door.Exe"
 make_config "$w" --archiver-path "$(dos "$WORK/fake")\\" --backup-path '-bk dir\' --extra1 '-doors\'

@@ -10,7 +10,7 @@
 // Properties: a file shorter than the record ends the process and leaves
 // Config untouched; a longer one is taken byte for byte; a row outside 1..4
 // stops the run; every tail holds each of its parts whole, and the archiver
-// gets the archive and each file specification as one argument.
+// gets the archive and each file pattern as one argument.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

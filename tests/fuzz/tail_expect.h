@@ -63,7 +63,7 @@ inline void ExpectTail(const CommandTail& tail, const std::string& text,
 }
 
 // Area n's tail: switches, blank, backup path, stem, extension, directory
-// and mask, never cut; the archive and the file specification one
+// and mask, never cut; the archive and the file pattern one
 // argument each.
 inline void ExpectAreaTail(const CommandTail& tail, const BackupConfig& c, const HostConfig& h,
                            const ArchiverEntry& row, int area) {
