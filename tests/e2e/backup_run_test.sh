@@ -5,12 +5,7 @@
 # installation in a temporary directory and runs headless.
 . "$(dirname "$0")/lib.sh" "$1"
 
-ARCH=$BUILD/archivers
-MKQM=$BUILD/tools/mkqmcfg
-MKHOST=$BUILD/tools/mkhostcfg
-for t in "$QMB" "$ARCH/PkZip.Exe" "$MKQM" "$MKHOST"; do
-  [ -x "$t" ] || { echo "missing $t (build everything first)"; exit 1; }
-done
+require_built
 
 # Names stored in an archive, one a line, sorted.
 archive_names() {  # file

@@ -5,7 +5,6 @@
 # least the kernel allows), so the files need several runs of the real zip
 # and arj, and every one of them must still be in the archive once.
 . "$(dirname "$0")/lib.sh" "$1"
-ARCH=$BUILD/archivers
 
 SRC=$WORK/a-directory-with-a-rather-long-name-so-that-paths-fill-the-line
 mkdir -p "$SRC" "$WORK/out"

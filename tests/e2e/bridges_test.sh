@@ -4,7 +4,6 @@
 # no directories, blanks in paths, names beginning with "-", DOS wildcards,
 # the drive map, and the failures that must not look like success.
 . "$(dirname "$0")/lib.sh"
-ARCH=$BUILD/archivers
 
 # Names stored in an archive, one a line, sorted.
 names() {  # kind archive

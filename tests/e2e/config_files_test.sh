@@ -6,29 +6,11 @@
 # -A choice replacing a bad archiver row for that run only.
 . "$(dirname "$0")/lib.sh" "$1"
 
-MKQM=$BUILD/tools/mkqmcfg
-MKHOST=$BUILD/tools/mkhostcfg
-for t in "$QMB" "$MKQM" "$MKHOST" "$BUILD/archivers/PkZip.Exe"; do
-  [ -x "$t" ] || { echo "missing $t (build everything first)"; exit 1; }
-done
-command -v zip >/dev/null || { echo "zip is needed (apt-get install zip)"; exit 1; }
+require_built zip
 
 BANNER_LINES=3
 
-# One case directory: a host installation under h/, the start directory w/,
-# the backup directory b/. The configuration names them all.
-setup() {  # dir [mkqmcfg options...]
-  local d=$1; shift
-  mkdir -p "$d/h/Data" "$d/h/Logs" "$d/w" "$d/b"
-  printf 'user record\r\n' >"$d/h/Data/Users.Dat"
-  printf 'main program\r\n' >"$d/h/Main.Exe"
-  : >"$d/h/Logs/Sysop.Log"
-  "$MKHOST" --out "$d/h/Config.Qm" --data-path "$(dos "$d/h/Data")\\" --logs-path "$(dos "$d/h/Logs")\\" \
-    --text-path '' --lang-path '' --menu-path '' --msgs-path '' --file-path ''
-  "$MKQM" --out "$d/w/QmBackup.Cfg" --host-path "$(dos "$d/h")\\" --backup-path "$(dos "$d/b")\\" \
-    --archiver-path "$(dos "$BUILD/archivers")\\" --fades 0 --days 0 \
-    --area 1=1 --area 2=1 --area 3=0 --area 4=0 --area 5=0 --area 6=0 --area 7=0 --area 8=0 "$@"
-}
+setup() { small_site "$@"; }
 
 # Run the program headless in the case's start directory: sets OUT (what it
 # wrote after the banner) and RC. Optional wrapper command first.

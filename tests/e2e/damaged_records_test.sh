@@ -9,13 +9,7 @@
 # and the previous combined archive kept when no new one was made.
 . "$(dirname "$0")/lib.sh" "$1"
 
-MKQM=$BUILD/tools/mkqmcfg
-MKHOST=$BUILD/tools/mkhostcfg
-for t in "$QMB" "$MKQM" "$MKHOST" "$BUILD/archivers/PkZip.Exe"; do
-  [ -x "$t" ] || { echo "missing $t (build everything first)"; exit 1; }
-done
-command -v zip >/dev/null || { echo "zip is needed (apt-get install zip)"; exit 1; }
-command -v python3 >/dev/null || { echo "python3 is needed to patch the records"; exit 1; }
+require_built zip python3
 
 BANNER_LINES=3
 
@@ -24,15 +18,7 @@ BANNER_LINES=3
 # previous combined archive (kept as b.prev to compare).
 setup() {  # dir [mkqmcfg options...]
   local d=$1; shift
-  mkdir -p "$d/h/Data" "$d/h/Logs" "$d/w" "$d/b"
-  printf 'user record\r\n' >"$d/h/Data/Users.Dat"
-  printf 'main program\r\n' >"$d/h/Main.Exe"
-  : >"$d/h/Logs/Sysop.Log"
-  "$MKHOST" --out "$d/h/Config.Qm" --data-path "$(dos "$d/h/Data")\\" --logs-path "$(dos "$d/h/Logs")\\" \
-    --text-path '' --lang-path '' --menu-path '' --msgs-path '' --file-path ''
-  "$MKQM" --out "$d/w/QmBackup.Cfg" --host-path "$(dos "$d/h")\\" --backup-path "$(dos "$d/b")\\" \
-    --archiver-path "$(dos "$BUILD/archivers")\\" --fades 0 --days 0 \
-    --area 1=1 --area 2=1 --area 3=0 --area 4=0 --area 5=1 --area 6=0 --area 7=0 --area 8=0 "$@"
+  small_site "$d" --area 5=1 "$@"
   (cd "$d/h" && zip -q "$d/b/QMBackup.Zip" Main.Exe) && cp "$d/b/QMBackup.Zip" "$d/b.prev"
 }
 

@@ -10,12 +10,7 @@
 #                             bytes), files named SKIP left out
 #   left_behind DIR           files in DIR other than the combined archive and
 #                             the run lock, one a line
-ARCH=$BUILD/archivers
-MKQM=$BUILD/tools/mkqmcfg
-MKHOST=$BUILD/tools/mkhostcfg
-for t in "$QMB" "$ARCH/PkZip.Exe" "$MKQM" "$MKHOST"; do
-  [ -x "$t" ] || { echo "missing $t (build everything first)"; exit 1; }
-done
+require_built
 
 make_site() {  # root
   local r=$1

@@ -6,10 +6,7 @@
 # went quiet is in the output while it is still quiet, not only at its end.
 . "$(dirname "$0")/lib.sh" "$1"
 
-ARCH=$BUILD/archivers
-for t in "$QMB" "$ARCH/PkZip.Exe" "$BUILD/tools/mkqmcfg" "$BUILD/tools/mkhostcfg"; do
-  [ -x "$t" ] || { echo "missing $t (build everything first)"; exit 1; }
-done
+require_built
 
 w=$WORK/inst; h=$w/bbs
 mkdir -p "$h/Data" "$w/bk" "$w/start" "$w/fake"

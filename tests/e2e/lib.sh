@@ -7,6 +7,9 @@
 set -u
 BUILD=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 QMB=$BUILD/qmbackup
+MKQM=$BUILD/tools/mkqmcfg
+MKHOST=$BUILD/tools/mkhostcfg
+ARCH=$BUILD/archivers
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/qmb-e2e.XXXXXX")
 _lib_sessions=()
 _lib_cleanup() {
@@ -44,4 +47,30 @@ tmux_wait_for() {
     sleep 0.1
   done
   return 1
+}
+# Stop early, with a clear word, when the build or an archiver is missing.
+require_built() {  # [command...] also needed on PATH
+  local t
+  for t in "$QMB" "$MKQM" "$MKHOST" "$ARCH/PkZip.Exe"; do
+    [ -x "$t" ] || { echo "missing $t (build everything first)"; exit 1; }
+  done
+  for t in "$@"; do
+    command -v "$t" >/dev/null || { echo "$t is needed (see scripts/install-deps)"; exit 1; }
+  done
+}
+# A small installation in one case directory: the host under h/ (Main.Exe,
+# Data/Users.Dat, an empty Logs/Sysop.Log), the start directory w/ with a
+# QmBackup.Cfg enabling Main and Data (more mkqmcfg options may follow and
+# win), the backup directory b/.
+small_site() {  # dir [mkqmcfg options...]
+  local d=$1; shift
+  mkdir -p "$d/h/Data" "$d/h/Logs" "$d/w" "$d/b"
+  printf 'user record\r\n' >"$d/h/Data/Users.Dat"
+  printf 'main program\r\n' >"$d/h/Main.Exe"
+  : >"$d/h/Logs/Sysop.Log"
+  "$MKHOST" --out "$d/h/Config.Qm" --data-path "$(dos "$d/h/Data")\\" --logs-path "$(dos "$d/h/Logs")\\" \
+    --text-path '' --lang-path '' --menu-path '' --msgs-path '' --file-path ''
+  "$MKQM" --out "$d/w/QmBackup.Cfg" --host-path "$(dos "$d/h")\\" --backup-path "$(dos "$d/b")\\" \
+    --archiver-path "$(dos "$ARCH")\\" --fades 0 --days 0 \
+    --area 1=1 --area 2=1 --area 3=0 --area 4=0 --area 5=0 --area 6=0 --area 7=0 --area 8=0 "$@"
 }

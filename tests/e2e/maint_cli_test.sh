@@ -6,12 +6,7 @@
 # fixed clock, a failed backup's entry, and a missing "Sysop.Log".
 . "$(dirname "$0")/lib.sh" "$1"
 
-ARCH=$BUILD/archivers
-MKQM=$BUILD/tools/mkqmcfg
-MKHOST=$BUILD/tools/mkhostcfg
-for t in "$QMB" "$ARCH/PkZip.Exe" "$MKQM" "$MKHOST"; do
-  [ -x "$t" ] || { echo "missing $t (build everything first)"; exit 1; }
-done
+require_built
 
 # A small installation under $1: the host's home with two files, its logs
 # directory with a "Sysop.Log", a start directory with QmBackup.Cfg (ZIP,

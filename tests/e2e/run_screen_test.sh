@@ -6,11 +6,8 @@
 # the archiver directory holds the run at known points.
 . "$(dirname "$0")/lib.sh" "$1"
 
-ARCH=$BUILD/archivers
 command -v tmux >/dev/null || { echo "tmux missing"; exit 1; }
-for t in "$QMB" "$ARCH/PkZip.Exe" "$BUILD/tools/mkqmcfg" "$BUILD/tools/mkhostcfg"; do
-  [ -x "$t" ] || { echo "missing $t (build everything first)"; exit 1; }
-done
+require_built
 
 w=$WORK/inst; h=$w/bbs
 mkdir -p "$h/Data" "$h/Msgs" "$w/bk" "$w/start" "$w/fake"

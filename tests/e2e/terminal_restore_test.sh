@@ -6,9 +6,7 @@
 . "$(dirname "$0")/lib.sh" "$1"
 export LC_ALL=C.UTF-8
 
-for t in "$QMB" "$BUILD/tools/mkqmcfg" "$BUILD/tools/mkhostcfg"; do
-  [ -x "$t" ] || { echo "missing $t (build everything first)"; exit 1; }
-done
+require_built
 
 # Screen fades on: the run spends about two seconds in its title screen.
 mkdir -p "$WORK/bbs/Logs" "$WORK/backup" "$WORK/start"

@@ -5,9 +5,7 @@
 . "$(dirname "$0")/lib.sh" "$1"
 export LC_ALL=C.UTF-8
 
-for t in "$QMB" "$BUILD/tools/mkqmcfg" "$BUILD/tools/mkhostcfg" "$BUILD/archivers/PkZip.Exe"; do
-  [ -x "$t" ] || { echo "missing $t (build everything first)"; exit 1; }
-done
+require_built
 
 # A host with one area (Main), screen fades on so that the title stays a while.
 mkdir -p "$WORK/bbs/Logs" "$WORK/backup" "$WORK/start"
