@@ -26,6 +26,7 @@
 #include "platform/child_process.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/process_exit.h"
 
 namespace {
 
@@ -106,6 +107,11 @@ int RunHost(const HostArchiver& a, const std::vector<std::string>& cmd, const ch
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A stop (Ctrl-C in the program, SIGTERM, SIGHUP) reaches the host
+  // archiver too, which then removes its own temporary file. The bridge
+  // waits for that and only then ends, so that nobody kills the archiver
+  // in the middle of its clean-up.
+  dos::InstallBreakHandlers();
   const HostArchiver* a = BridgeFor(argc > 0 ? argv[0] : "");
   if (!a) {
     std::fprintf(stderr, "qmb_bridge: start me as PkZip.Exe, Arj.Exe, Lha.Exe or Rar.Exe\n");
