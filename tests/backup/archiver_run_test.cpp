@@ -4,6 +4,8 @@
 #include "backup/archiver_run.h"
 
 #include <gtest/gtest.h>
+
+#include "screen_cells.h"
 #include <unistd.h>
 
 #include <climits>
@@ -71,8 +73,8 @@ class ArchiverRun : public ::testing::Test {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
   }
-  static std::uint8_t AttrAt(int col, int row) { return crt::VideoMemory()[(row - 1) * 160 + (col - 1) * 2 + 1]; }
-  static char CharAt(int col, int row) { return static_cast<char>(crt::VideoMemory()[(row - 1) * 160 + (col - 1) * 2]); }
+  static std::uint8_t AttrAt(int col, int row) { return screen_cells::At(col, row); }
+  static std::uint8_t CharAt(int col, int row) { return screen_cells::Ch(col, row); }
 
   static ChildRun Run(const char* program = "PkZip.Exe") {
     CommandTail tail{};

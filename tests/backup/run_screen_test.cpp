@@ -3,6 +3,8 @@
 // the names that -B may not give.
 #include <gtest/gtest.h>
 
+#include "screen_cells.h"
+
 #include <cstdio>
 #include <string>
 
@@ -16,15 +18,9 @@
 
 namespace {
 
-std::uint8_t Ch(int col, int row) { return crt::VideoMemory()[(row - 1) * 160 + (col - 1) * 2]; }
-std::uint8_t At(int col, int row) { return crt::VideoMemory()[(row - 1) * 160 + (col - 1) * 2 + 1]; }
-
-// The characters of cells col.. on row, as code page 437 bytes.
-std::string Cells(int col, int row, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += static_cast<char>(Ch(col + i, row));
-  return s;
-}
+using screen_cells::At;
+using screen_cells::Cells;
+using screen_cells::Ch;
 
 class RunScreenTest : public ::testing::Test {
  protected:

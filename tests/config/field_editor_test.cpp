@@ -3,6 +3,8 @@
 // cursor ends.
 #include <gtest/gtest.h>
 
+#include "screen_cells.h"
+
 #include <string>
 
 #include "config/field_editor.h"
@@ -19,14 +21,9 @@ const std::string Bs = "\x7f", Enter = "\r", Tab = "\t", CtrlY = "\x19", Esc = "
 
 constexpr int Col = 10, Row = 5;
 
-std::uint8_t Ch(int col, int row) { return crt::VideoMemory()[(row - 1) * 160 + (col - 1) * 2]; }
-std::uint8_t At(int col, int row) { return crt::VideoMemory()[(row - 1) * 160 + (col - 1) * 2 + 1]; }
-
-std::string Cells(int col, int row, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += static_cast<char>(Ch(col + i, row));
-  return s;
-}
+using screen_cells::At;
+using screen_cells::Cells;
+using screen_cells::Ch;
 
 const CharSet Printable = CharRange(32, 175);
 const CharSet Digits = CharRange('0', '9');

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "screen_cells.h"
+
 #include <string>
 
 namespace {
 
-char Ch(int col, int row) { return static_cast<char>(crt::VideoMemory()[(row - 1) * 160 + (col - 1) * 2]); }
-int At(int col, int row) { return crt::VideoMemory()[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+using screen_cells::At;
+using screen_cells::Ch;
 
 std::string Row(int row, int from, int to) {
   std::string s;

@@ -12,34 +12,17 @@
 #include <string>
 
 #include "platform/dos_fs.h"
+#include "../platform/dos_test_dir.h"
 
 namespace {
 
-class TextHelpers : public ::testing::Test {
+// The shared drive-D: directory, and where the process really is.
+class TextHelpers : public DosTestDir {
  protected:
-  void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    saved_cwd_ = cwd;
-    char tmpl[] = "/tmp/qmb-helpers.XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    ::setenv("QMB_DRIVE_D", root_.c_str(), 1);
-    ASSERT_EQ(::chdir(root_.c_str()), 0);
-    dos::ResetDosView();
-  }
-  void TearDown() override {
-    ASSERT_EQ(::chdir(saved_cwd_.c_str()), 0);
-    ::unsetenv("QMB_DRIVE_D");
-    std::filesystem::remove_all(root_);
-    dos::ResetDosView();
-  }
-  std::string Host(const std::string& rel) const { return root_ + "/" + rel; }
   std::string HostCwd() const {
     char buf[PATH_MAX];
     return ::getcwd(buf, sizeof buf) ? buf : "";
   }
-  std::string root_, saved_cwd_;
 };
 
 TEST_F(TextHelpers, FileExistsFindsPlainFilesOnly) {

@@ -2,6 +2,8 @@
 // on the in-memory screen with injected probe answers.
 #include <gtest/gtest.h>
 
+#include "screen_cells.h"
+
 #include <string>
 
 #include "console/crt.h"
@@ -10,13 +12,7 @@
 
 namespace {
 
-std::string RowText(int row) {
-  const std::uint8_t* vm = crt::VideoMemory();
-  std::string s;
-  for (int col = 1; col <= crt::ScreenCols; ++col) s += static_cast<char>(vm[(row - 1) * 160 + (col - 1) * 2]);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using screen_cells::RowText;
 
 struct Case {
   const char* what;
