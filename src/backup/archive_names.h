@@ -9,9 +9,3 @@ inline std::string_view ArgOf(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
-
-// A DOS path from a root: "\X", "/X" or "C:\X".
-inline bool IsAbsolute(std::string_view p) {
-  if (!p.empty() && (p[0] == '\\' || p[0] == '/')) return true;
-  return p.size() >= 3 && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
-}

@@ -15,11 +15,11 @@
 
 #include "config/backup_config.h"
 #include "console/crt.h"
-#include "console/text_helpers.h"
 #include "platform/child_output_filter.h"
 #include "platform/child_process.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/path_helpers.h"
 
 void CommandTail::AddSwitches(std::string_view switches) {
   while (!switches.empty()) {

@@ -12,12 +12,13 @@
 
 #include "backup/archive_names.h"
 #include "backup/backup_area.h"
+#include "backup/backup_dir.h"
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
-#include "console/text_helpers.h"
 #include "platform/dos_fs.h"
+#include "platform/path_helpers.h"
 #include "platform/process_exit.h"
-#include "run/run_error.h"
+#include "runtime/run_error.h"
 
 namespace {
 
@@ -65,14 +66,8 @@ void AreaArchivesExitProc() {
 }
 
 void GuardAreaArchives(const BackupConfig& config, std::string_view ext) {
-  AreaArchiveDir.Clear();
   // The archiver takes a relative backup path from the current directory.
-  if (!IsAbsolute(config.BackupPath.View()) &&
-      !(config.BackupPath.Length() >= 2 && config.BackupPath.View()[1] == ':')) {
-    CheckIo(dos::GetCurrentDir(AreaArchiveDir));
-    if (AreaArchiveDir.Last() != '\\') AreaArchiveDir.Append('\\');
-  }
-  AreaArchiveDir.Append(config.BackupPath.View());
+  AreaArchiveDir = InCurrentDir(config.BackupPath.View());
   AreaArchiveExt.Assign(ext);
   if (ExitProcInstalled) return;
   PreviousExitProc = dos::GetExitProc();
@@ -134,45 +129,4 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg,
     }
     ReleaseTimeslice();
   }
-}
-
-void MakeBackupPath(std::string_view path) {
-  LString<255> saved{};
-  CheckIo(dos::GetCurrentDir(saved));
-
-  // A relative path is made below the current directory as a whole, rather
-  // than each level below the one before.
-  LString<255> rest{};
-  if (!IsAbsolute(path) && !(path.size() >= 2 && path[1] == ':')) {
-    rest.Assign(saved.View());
-    if (rest.Last() != '\\') rest.Append('\\');
-  }
-  rest.Append(path);
-  while (!rest.Empty() && (rest.Last() == '\\' || rest.Last() == '/')) rest.Truncate(rest.Length() - 1);
-
-  LString<255> built{};
-  std::string_view left = rest.View();
-  for (;;) {
-    std::size_t p = left.find_first_of("\\/");
-    const bool more = p != std::string_view::npos;
-    if (more) {
-      built.Append(left.substr(0, p + 1));
-      left.remove_prefix(p + 1);
-    } else {
-      built.Append(left);
-    }
-    LString<255> level = built;
-    while (level.Length() > 3 && (level.Last() == '\\' || level.Last() == '/'))
-      level.Truncate(level.Length() - 1);
-
-    bool ok = false;
-    for (int failures = 0; failures <= 3 && !ok;) {
-      if (ChangeToDir(level.View()) == 0 || dos::MakeDir(level.View()) == 0)
-        ok = true;
-      else
-        ++failures;
-    }
-    if (!more || !ok) break;
-  }
-  CheckIo(ChangeToDir(saved.View()));
 }

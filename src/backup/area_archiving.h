@@ -16,10 +16,6 @@
 // skipped. The current directory is left as it was.
 void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg,
                   const ArchiverTable& archivers, BackupOutcome& outcome);
-// Create every missing level of path; the current drive and directory are
-// left as they were (a failure to go back ends with the run-time error stop).
-// A relative path is taken below the current directory.
-void MakeBackupPath(std::string_view path);
 
 // True when area 1..10 is archived: a host area by its Config.AreaEnabled
 // flag, an extra area by a non-empty path naming an existing directory.

@@ -12,12 +12,12 @@
 #include "backup/backup_area.h"
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
-#include "console/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/path_helpers.h"
 #include "platform/process_exit.h"
-#include "run/globals.h"
-#include "run/run_error.h"
+#include "runtime/globals.h"
+#include "runtime/run_error.h"
 
 namespace {
 
@@ -53,15 +53,6 @@ void ReleaseTemp() {
     dos::SetExitProc(PreviousExitProc);
     ExitProcInstalled = false;
   }
-}
-
-// name (relative) in the current directory, as a full DOS path.
-LString<255> InCurrentDir(std::string_view name) {
-  LString<255> full{};
-  CheckIo(dos::GetCurrentDir(full));
-  if (full.Last() != '\\') full.Append('\\');
-  full.Append(name);
-  return full;
 }
 
 }  // namespace

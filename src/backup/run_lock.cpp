@@ -2,11 +2,11 @@
 // and a sysop at the console) from writing the same archives at once.
 #include "backup/run_lock.h"
 
-#include "backup/area_archiving.h"
+#include "backup/backup_dir.h"
 #include "console/crt.h"
-#include "console/text_helpers.h"
 #include "platform/file_lock.h"
-#include "run/run_error.h"
+#include "platform/path_helpers.h"
+#include "runtime/run_error.h"
 
 void AcquireRunLock(const BackupConfig& config) {
   if (!DirExists(config.BackupPath.View())) MakeBackupPath(config.BackupPath.View());

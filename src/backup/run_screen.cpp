@@ -9,7 +9,7 @@
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "console/crt.h"
-#include "run/globals.h"
+#include "runtime/globals.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "config/backup_config.h"
 #include "config/record_file.h"
 #include "platform/dos_error.h"
-#include "run/run_error.h"
+#include "runtime/run_error.h"
 
 ArchiverTable Archivers;
 

@@ -8,10 +8,10 @@
 
 #include "config/record_file.h"
 #include "console/crt.h"
-#include "console/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
-#include "run/run_error.h"
+#include "platform/path_helpers.h"
+#include "runtime/run_error.h"
 
 BackupConfig Config;
 

@@ -13,12 +13,13 @@
 
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
-#include "config/field_editor.h"
 #include "console/console_startup.h"
 #include "console/crt.h"
+#include "console/field_editor.h"
 #include "console/text_helpers.h"
 #include "console/title_screen.h"
-#include "run/run_error.h"
+#include "platform/path_helpers.h"
+#include "runtime/run_error.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "config/backup_config.h"
 #include "config/record_file.h"
 #include "console/crt.h"
-#include "console/text_helpers.h"
 #include "platform/dos_error.h"
-#include "run/run_error.h"
+#include "platform/path_helpers.h"
+#include "runtime/run_error.h"
 
 HostConfig HostCfg;
 

@@ -15,7 +15,7 @@
 #include "console/crt.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
-#include "run/run_error.h"
+#include "runtime/run_error.h"
 
 namespace {
 

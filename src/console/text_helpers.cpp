@@ -1,12 +1,9 @@
-// text_helpers.cpp: the small file, path and text routines every subsystem
-// shares. None writes to the screen, reports an error or keeps state; the
-// path routines work on their argument cut to 79 characters, as the DOS
-// program's string[79] parameters did.
+// text_helpers.cpp: the small text routines every subsystem shares: the
+// number test and the upper-casing by the country table. None writes to the
+// screen, reports an error or keeps state.
 #include "console/text_helpers.h"
 
 #include <cstdint>
-
-#include "platform/dos_fs.h"
 
 // Linux has no DOS country service: the table is the code page 437
 // upper-case mapping, the accented letters whose capital is in the page
@@ -33,40 +30,13 @@ const std::uint8_t UpcaseTable[128] = {
 
 namespace {
 
-constexpr std::size_t PathLimit = 79;
-constexpr std::size_t DirLimit = 67;
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-std::string_view Cut(std::string_view s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
-
 }  // namespace
-
-bool FileExists(std::string_view path) {
-  path = Cut(path, PathLimit);
-  if (path.empty()) return false;
-  dos::SearchRec rec;
-  return dos::FindFirst(path, dos::ReadOnly | dos::Hidden | dos::SysFile | dos::Archive, rec) == 0;
-}
-
-bool DirExists(std::string_view path) {
-  // The appended "." names a directory's own entry; at 79 characters it
-  // falls away again and the path itself is asked for.
-  LString<PathLimit> name = MakeLString<PathLimit>(path);
-  name.Append('.');
-  std::uint8_t attr = 0;
-  return dos::GetFileAttr(name.View(), attr) == 0 && (attr & dos::Directory) != 0;
-}
-
-LString<79> WithBackslash(std::string_view path) {
-  LString<PathLimit> p = MakeLString<PathLimit>(path);
-  if (!p.Empty() && p.Last() != '\\') p.Append('\\');
-  return p;
-}
 
 bool IsNumber(std::string_view text) {
   std::size_t i = 0;
@@ -90,27 +60,6 @@ bool IsNumber(std::string_view text) {
   return i > start && i == text.size();
 }
 
-LString<67> ProgramDirOf(std::string_view programPath) {
-  std::size_t end = programPath.find_last_of("\\:");
-  std::string_view part = end == std::string_view::npos ? std::string_view() : programPath.substr(0, end + 1);
-  LString<DirLimit> dir = MakeLString<DirLimit>(part);
-  // Cutting inside a name would name another directory, or none.
-  if (part.size() > DirLimit) {
-    std::size_t cut = dir.View().find_last_of('\\');
-    dir.Truncate(cut == std::string_view::npos ? 0 : cut + 1);
-  }
-  return dir;
-}
-
-LString<67> ProgramDir() {
-  LString<255> full;
-  if (dos::ProgramPath(full) == 0) return ProgramDirOf(full.View());
-  // No program path: the current drive and directory stand in for it.
-  dos::GetCurrentDir(full);
-  if (full.Last() != '\\') full.Append('\\');
-  return ProgramDirOf(full.View());
-}
-
 char UpcaseChar(char ch) {
   auto c = static_cast<std::uint8_t>(ch);
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 0x20);
@@ -124,11 +73,3 @@ LString<255> UpcaseStr(std::string_view text) {
   return out;
 }
 
-int ChangeToDir(std::string_view dir) {
-  while (dir.size() > 3 && dir.back() == '\\') dir.remove_suffix(1);
-  if (dir.size() >= 2 && dir[1] == ':') {
-    if (int err = dos::SetCurrentDrive(dir[0])) return err;
-    if (dir.size() == 2) return 0;
-  }
-  return dos::ChangeDir(dir);
-}

@@ -11,8 +11,8 @@
 #include "console/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
-#include "run/globals.h"
-#include "run/run_error.h"
+#include "runtime/globals.h"
+#include "runtime/run_error.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/dos_fs.h"
-#include "run/run_error.h"
+#include "runtime/run_error.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "config/host_config.h"
 #include "platform/lstring.h"
-#include "run/globals.h"
+#include "runtime/globals.h"
 
 // Every entry, good or failed, is seven lines of exactly this many bytes.
 constexpr std::size_t SysopLogEntrySize = 375;

@@ -2,7 +2,7 @@
 #include "run/banner.h"
 
 #include "console/crt.h"
-#include "run/globals.h"
+#include "runtime/globals.h"
 
 void ShowBanner() {
   crt::TextColor(11);

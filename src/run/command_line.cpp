@@ -18,8 +18,8 @@
 #include "console/text_helpers.h"
 #include "maint/purge.h"
 #include "platform/dos_params.h"
-#include "run/globals.h"
-#include "run/run_error.h"
+#include "runtime/globals.h"
+#include "runtime/run_error.h"
 
 namespace {
 

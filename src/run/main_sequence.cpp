@@ -20,15 +20,15 @@
 #include "console/crt.h"
 #include "console/multitasker.h"
 #include "console/palette_fade.h"
-#include "console/text_helpers.h"
 #include "console/title_screen.h"
 #include "maint/purge.h"
 #include "maint/sysop_log.h"
 #include "platform/dos_params.h"
+#include "platform/path_helpers.h"
 #include "run/banner.h"
 #include "run/command_line.h"
-#include "run/globals.h"
-#include "run/run_error.h"
+#include "runtime/globals.h"
+#include "runtime/run_error.h"
 
 namespace {
 

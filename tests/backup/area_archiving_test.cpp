@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backup/area_archiving.h"
+#include "backup/backup_dir.h"
 #include "backup/backup_area.h"
 #include "config/archiver_table.h"
 #include "platform/dos_fs.h"

@@ -14,7 +14,7 @@
 #include "config/backup_config.h"
 #include "console/crt.h"
 #include "platform/dos_clock.h"
-#include "run/globals.h"
+#include "runtime/globals.h"
 
 namespace {
 

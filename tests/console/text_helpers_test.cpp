@@ -1,6 +1,7 @@
 // The shared file, path and text routines, over real temporary directories
 // mapped as drive D:.
 #include "console/text_helpers.h"
+#include "platform/path_helpers.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos_fs.h"
 #include "../platform/dos_test_dir.h"
+#include "platform/dos_fs.h"
 
 namespace {
 

@@ -11,10 +11,13 @@ MKQM=$BUILD/tools/mkqmcfg
 MKHOST=$BUILD/tools/mkhostcfg
 ARCH=$BUILD/archivers
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/qmb-e2e.XXXXXX")
-_lib_sessions=()
+# Every tmux call of a test goes to a server of its own, named after this
+# run's work directory: a user's own tmux and a second test run on the same
+# machine never see these sessions, nor these session names theirs.
+QMB_TMUX_SERVER=qmb-test-${WORK##*.}
+tmux() { command tmux -L "$QMB_TMUX_SERVER" "$@"; }
 _lib_cleanup() {
-  local s
-  for s in "${_lib_sessions[@]}"; do tmux kill-session -t "$s" 2>/dev/null || true; done
+  command tmux -L "$QMB_TMUX_SERVER" kill-server 2>/dev/null || true
   chmod -R u+w "$WORK" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -32,10 +35,9 @@ at_fake_time() {  # [-f] "YYYY-MM-DD hh:mm:ss" command...
 }
 # DOS form of a host path under the default drive map (C: is /).
 dos() { local p=${1#/}; printf 'C:\\%s' "${p//\//\\}"; }
-# A tmux session of 80x25 running a command; its name is recorded for cleanup.
+# A tmux session of 80x25 running a command, on this run's own server.
 tmux_start() {  # name command...
   local name=$1; shift
-  _lib_sessions+=("$name")
   tmux new-session -d -s "$name" -x 80 -y 25 "$@"
 }
 tmux_screen() { tmux capture-pane -p -t "$1"; }

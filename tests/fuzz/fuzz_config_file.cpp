@@ -22,7 +22,7 @@
 #include "config/backup_config.h"
 #include "config/host_config.h"
 #include "fuzz_support.h"
-#include "run/globals.h"
+#include "runtime/globals.h"
 #include "tail_expect.h"
 
 namespace {

@@ -19,7 +19,8 @@
 #include "config/backup_config.h"
 #include "console/text_helpers.h"
 #include "fuzz_support.h"
-#include "run/globals.h"
+#include "platform/path_helpers.h"
+#include "runtime/globals.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "config/backup_config.h"
 #include "maint_test_dir.h"
-#include "run/globals.h"
+#include "runtime/globals.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/dos_params.h"
-#include "run/globals.h"
+#include "runtime/globals.h"
 
 namespace {
 

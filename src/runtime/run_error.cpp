@@ -3,7 +3,7 @@
 // The DOS program stopped with "Runtime error N"; the number is also the
 // exit code. A short reading of the number follows it, since a sysop reads
 // this line in a cron mail without the DOS manual at hand.
-#include "run/run_error.h"
+#include "runtime/run_error.h"
 
 #include <cstdio>
 

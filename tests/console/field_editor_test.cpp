@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "config/field_editor.h"
+#include "console/field_editor.h"
 #include "console/console_startup.h"
 #include "console/crt.h"
 

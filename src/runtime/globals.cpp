@@ -1,5 +1,5 @@
 // globals.cpp: the run-wide values of the main sequence. All start zeroed.
-#include "run/globals.h"
+#include "runtime/globals.h"
 
 #include "platform/dos_clock.h"
 

@@ -6,7 +6,7 @@
 // from the cursor to the end of the text and one more. The console itself
 // is used only for the cursor and for the blanks that give every cell of the
 // field the current colour when the edit opens.
-#include "config/field_editor.h"
+#include "console/field_editor.h"
 
 #include <algorithm>
 #include <cstring>
