@@ -182,7 +182,10 @@ void Startup() {
   g.Attr = InitialAttr;
   g.Shape = InitialShape;
   if (term::CanShowScreen(ScreenCols, ScreenRows)) {
-    static ScreenPresenter presenter(&WriteStdout, term::HasTrueColor());
+    const ColourMode colours = term::NoColorAsked()   ? ColourMode::Monochrome
+                               : term::HasTrueColor() ? ColourMode::TrueColour
+                                                      : ColourMode::Basic;
+    static ScreenPresenter presenter(&WriteStdout, colours, term::HasAlternateScreen());
     g_presenter = &presenter;
     g.Terminal = true;
     term::EnterRawMode();

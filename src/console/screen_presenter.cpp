@@ -67,18 +67,23 @@ void ScreenPresenter::MoveTo(int col, int row) {
 void ScreenPresenter::SetAttr(std::uint8_t attr) {
   if (attr == attr_) return;
   unsigned fg = attr & 15, bg = (attr >> 4) & 7;
-  Append(attr & 0x80 ? "\x1b[0;5;" : "\x1b[0;");
-  if (trueColor_) {
+  Append(attr & 0x80 ? "\x1b[0;5" : "\x1b[0");
+  if (colours_ == ColourMode::Monochrome) {
+    if (fg == 8) Append(";2");
+    else if (fg > 8) Append(";1");
+    if (bg != 0) Append(";7");
+  } else if (colours_ == ColourMode::TrueColour) {
     for (int layer = 0; layer < 2; ++layer) {
       std::uint8_t rgb[3];
       vga::ReadDac(vga::DacIndexOfColour(static_cast<std::uint8_t>(layer ? bg : fg)), rgb[0], rgb[1], rgb[2]);
-      Append(layer ? ";48;2" : "38;2");
+      Append(layer ? ";48;2" : ";38;2");
       for (std::uint8_t v : rgb) {
         Append(";");
         AppendNumber((v * 255u + 31u) / 63u);
       }
     }
   } else {
+    Append(";");
     AppendNumber(fg < 8 ? 30 + SgrOfDos[fg] : 90 + SgrOfDos[fg - 8]);
     Append(";");
     AppendNumber(bg == 0 ? 49 : 40 + SgrOfDos[bg]);  // black: the terminal's own background
@@ -88,7 +93,8 @@ void ScreenPresenter::SetAttr(std::uint8_t attr) {
 }
 
 void ScreenPresenter::Begin() {
-  Append("\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J");
+  if (alternateScreen_) Append("\x1b[?1049h");
+  Append("\x1b[?7l\x1b[0m\x1b[2J");
   valid_ = false;
   attr_ = -1;
   col_ = row_ = 0;
@@ -98,7 +104,7 @@ void ScreenPresenter::Begin() {
 
 void ScreenPresenter::Present(const std::uint8_t* video, int cursorCol, int cursorRow,
                               std::uint16_t shape) {
-  if (trueColor_ && vga::DacChanges() != dacSeen_) {
+  if (colours_ == ColourMode::TrueColour && vga::DacChanges() != dacSeen_) {
     dacSeen_ = vga::DacChanges();
     valid_ = false;
     attr_ = -1;
@@ -141,7 +147,10 @@ void ScreenPresenter::Present(const std::uint8_t* video, int cursorCol, int curs
 }
 
 void ScreenPresenter::End() {
-  Append("\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l");
+  Append("\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h");
+  // Without an alternate screen the main screen is cleared, so that what is
+  // written after the end starts on an empty screen as it would otherwise.
+  Append(alternateScreen_ ? "\x1b[?1049l" : "\x1b[H\x1b[2J");
   SendOut();
   valid_ = false;
   attr_ = -1;

@@ -3,8 +3,8 @@
 // Keeps what the terminal shows and sends only the cells that differ from
 // the model: cursor moves, SGR colours (16 colours, or 24-bit RGB taken from
 // the modelled DAC, in which case a change of the palette redraws the whole
-// screen), UTF-8 glyphs, then the cursor's place and shape. Each Present()
-// hands its bytes to the sink in one piece.
+// screen, or none at all), UTF-8 glyphs, then the cursor's place and shape.
+// Each Present() hands its bytes to the sink in one piece.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +12,19 @@
 
 namespace crt {
 
+// How colours reach the terminal: the 16 SGR colours, 24-bit colour from
+// the modelled DAC, or none (NO_COLOR): then a bright foreground is bold,
+// dark grey is faint, a background other than black is reverse video and
+// blink stays blink, so what stood out in colour still stands out.
+enum class ColourMode { Basic, TrueColour, Monochrome };
+
 class ScreenPresenter {
  public:
   using Sink = void (*)(const char* bytes, std::size_t count);
-  ScreenPresenter(Sink sink, bool trueColor) : sink_(sink), trueColor_(trueColor) {}
+  // alternateScreen false: the terminal has none, so the screen is drawn on
+  // the main screen and cleared again at End().
+  ScreenPresenter(Sink sink, ColourMode colours, bool alternateScreen = true)
+      : sink_(sink), colours_(colours), alternateScreen_(alternateScreen) {}
 
   // Take over the terminal: alternate screen, no line wrap, cleared.
   void Begin();
@@ -38,7 +47,8 @@ class ScreenPresenter {
   void SendOut();
 
   Sink sink_;
-  bool trueColor_;
+  ColourMode colours_;
+  bool alternateScreen_;
   std::uint8_t shown_[4000] = {};
   bool valid_ = false;       // shown_ is what the terminal shows
   int attr_ = -1;            // last attribute sent, -1 unknown

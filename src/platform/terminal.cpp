@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/process_exit.h"
 
@@ -51,6 +52,23 @@ bool CanShowScreen(int cols, int rows) {
 bool HasTrueColor() {
   const char* c = std::getenv("COLORTERM");
   return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
+}
+
+bool NoColorAsked() {
+  const char* c = std::getenv("NO_COLOR");
+  return c && *c;
+}
+
+bool HasAlternateScreen() {
+  const char* t = std::getenv("TERM");
+  if (!t) return true;
+  const std::string_view name(t);
+  for (std::string_view plain : {"vt100", "vt102", "vt220", "ansi", "linux"}) {
+    if (name.substr(0, plain.size()) == plain &&
+        (name.size() == plain.size() || name[plain.size()] == '-'))
+      return false;
+  }
+  return true;
 }
 
 bool EnterRawMode() {

@@ -16,6 +16,11 @@ namespace term {
 bool CanShowScreen(int cols, int rows);
 // True when COLORTERM announces 24-bit colour ("truecolor" or "24bit").
 bool HasTrueColor();
+// True when NO_COLOR is set and not empty: the user asks for no colour.
+bool NoColorAsked();
+// False for the terminals known by TERM to have no alternate screen
+// (vt100, vt102, vt220, ansi, linux and their variants such as vt100-am).
+bool HasAlternateScreen();
 
 // Raw keyboard (no echo, no line editing, Ctrl-C still a signal, Ctrl-Z and
 // Ctrl-\ off) on the terminal's input. False when it cannot be set.

@@ -28,7 +28,7 @@ struct Screen {
 
 TEST(ScreenPresenter, FullScreenIsOneWriteThenOnlyChangedCells) {
   g_writes.clear();
-  static crt::ScreenPresenter p(&Capture, false);
+  static crt::ScreenPresenter p(&Capture, crt::ColourMode::Basic);
   p.Begin();
   g_writes.clear();
   Screen s;
@@ -50,7 +50,7 @@ TEST(ScreenPresenter, FullScreenIsOneWriteThenOnlyChangedCells) {
 }
 
 TEST(ScreenPresenter, CursorShapes) {
-  static crt::ScreenPresenter p(&Capture, false);
+  static crt::ScreenPresenter p(&Capture, crt::ColourMode::Basic);
   p.Begin();
   Screen s;
   const struct { std::uint16_t shape; const char* want; } cases[] = {
@@ -71,7 +71,7 @@ TEST(ScreenPresenter, CursorShapes) {
 
 TEST(ScreenPresenter, TrueColourFollowsTheDac) {
   vga::ResetDac();
-  static crt::ScreenPresenter p(&Capture, true);
+  static crt::ScreenPresenter p(&Capture, crt::ColourMode::TrueColour);
   p.Begin();
   Screen s;
   s.Put(1, 1, 'x', 0x01);
@@ -88,6 +88,36 @@ TEST(ScreenPresenter, TrueColourFollowsTheDac) {
   EXPECT_NE(w.find("38;2;0;0;85;"), std::string::npos) << "the darker entry, whole screen redrawn";
   EXPECT_GE(w.size(), 2000u);
   vga::ResetDac();
+}
+
+TEST(ScreenPresenter, MonochromeKeepsWhatStandsOut) {
+  const struct { std::uint8_t attr; const char* want; } cases[] = {
+      {0x07, "\x1b[0m"},       {0x0F, "\x1b[0;1m"},   {0x08, "\x1b[0;2m"},
+      {0x1F, "\x1b[0;1;7m"},   {0x11, "\x1b[0;7m"},   {0x8B, "\x1b[0;5;1m"},
+  };
+  static crt::ScreenPresenter p(&Capture, crt::ColourMode::Monochrome);
+  for (const auto& c : cases) {
+    p.Begin();
+    Screen s;
+    s.Put(1, 1, 'x', c.attr);
+    g_writes.clear();
+    p.Present(s.v, 1, 1, 0x2020);
+    const std::string& w = g_writes.at(0);
+    EXPECT_NE(w.find(std::string(c.want) + "x"), std::string::npos) << std::hex << int(c.attr);
+    for (const char* colour : {"[0;3", "[0;9", ";3", ";4", ";9", "38;", "48;"})
+      EXPECT_EQ(w.find(colour), std::string::npos) << std::hex << int(c.attr) << ": " << colour;
+  }
+}
+
+TEST(ScreenPresenter, NoAlternateScreenClearsTheMainScreenAtTheEnd) {
+  static crt::ScreenPresenter p(&Capture, crt::ColourMode::Basic, false);
+  g_writes.clear();
+  p.Begin();
+  p.End();
+  std::string all;
+  for (const auto& w : g_writes) all += w;
+  EXPECT_EQ(all.find("\x1b[?1049"), std::string::npos) << "no alternate screen asked for";
+  EXPECT_NE(all.rfind("\x1b[H\x1b[2J"), std::string::npos);
 }
 
 std::string g_out;
