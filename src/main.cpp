@@ -1,4 +1,6 @@
 // main.cpp: the program's entry.
+#include <cstdio>
+
 #include "console/console_startup.h"
 #include "console/crt.h"
 #include "platform/dos_params.h"
@@ -8,9 +10,15 @@
 
 int main(int argc, char** argv) {
   dos::SetParams(argc, argv);
-  AnswerHelpOrVersion();
+  const CommandLine line = ParseCommandLine();
+  AnswerHelpOrVersion(line);
+  if (line.Action == RunAction::Check || line.Action == RunAction::Restore) {
+    // Parsed already; their runs are still to come. Never a backup instead.
+    std::fputs("qmbackup: this option is not available yet\n", stderr);
+    return 1;
+  }
   dos::InstallBreakHandlers();
   crt::Startup();
   ConsoleStartup();
-  RunMainSequence();
+  RunMainSequence(line);
 }

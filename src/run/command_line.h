@@ -1,17 +1,38 @@
-// command_line.h: the options -A, -B, -C and -M.
+// command_line.h: what the options of a run ask for, read without acting.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
-// Sets OverrideArchiver and OverrideName, or ends the process (-C, -M).
-void ParseCommandLine();
+#include "platform/lstring.h"
 
-// A whole "--help" or "--version" parameter (not the value of -A or -B):
-// the usage or the version on standard output, exit code 0, no file
-// touched. Called before the console starts, so the answer is plain text
-// that scripts can read.
-void AnswerHelpOrVersion();
+// What a run is asked to do. Refused: an unknown "--" option or one that
+// lacks its value; nothing is run.
+enum class RunAction { Backup, Editor, PurgeOnly, Help, Version, Check, Restore, Refused };
+
+struct CommandLine {
+  RunAction Action = RunAction::Backup;
+  std::uint8_t Archiver = 0;       // -A: archiver row 1..4, 0 = none
+  bool NameGiven = false;          // -B seen (its value may be empty)
+  LString<8> Name;                 // -B: cut to 8 characters
+  std::string RestoreDir;          // --restore DIR
+  std::string RestoreArchive;      // --restore DIR ARCHIVE; empty = the newest
+  bool Verbose = false;            // --verbose
+  std::string Refusal;             // Refused: what is wrong, one line
+  std::vector<std::string> Warnings;  // one line each: what was ignored or changed
+};
+
+// Reads the parameters (dos::ParamStr) from left to right and returns what
+// they ask for; runs nothing, prints nothing, touches no file.
+CommandLine ParseCommandLine();
+
+// Help, Version and Refused end the process here, before the console
+// starts, as plain text: the usage or the version on standard output and
+// exit code 0, or the refusal and a hint on standard error and exit code 1.
+// Any other action returns.
+void AnswerHelpOrVersion(const CommandLine& line);
 
 // The archiver row that an -A value names: 1 ZIP, 2 ARJ, 3 LHA, 4 RAR, in
 // any case; 0 for anything else.

@@ -15,6 +15,7 @@
 #include "backup/run_screen.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
+#include "config/config_editor.h"
 #include "config/host_config.h"
 #include "console/console_startup.h"
 #include "console/crt.h"
@@ -27,6 +28,7 @@
 #include "platform/path_helpers.h"
 #include "run/banner.h"
 #include "run/command_line.h"
+#include "run/purge_only.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
 
@@ -93,6 +95,19 @@ void ClosingBanner(bool fades) {
   }
 }
 
+// The options' values become the run's overrides; their warnings are
+// shown; -C and -M replace the backup run from here.
+void ApplyCommandLine(const CommandLine& line) {
+  OverrideArchiver = line.Archiver;
+  if (line.NameGiven) OverrideName.Assign(line.Name.View());
+  if (!line.Warnings.empty()) {
+    crt::TextColor(14);
+    for (const std::string& warning : line.Warnings) crt::WriteLn(warning);
+  }
+  if (line.Action == RunAction::Editor) ConfigEditor();
+  if (line.Action == RunAction::PurgeOnly) PurgeOnlyRun();
+}
+
 }  // namespace
 
 void WriteMultitaskerNotice() {
@@ -111,14 +126,14 @@ void WriteMultitaskerNotice() {
   ReleaseTimeslice();
 }
 
-void RunMainSequence() {
+void RunMainSequence(const CommandLine& line) {
   ProgramHome.Assign(ProgramDir().View());           // 1
   OverrideName.Clear();                              // 2
   InitArchiverTable(Archivers);                      // 3
   ShowBanner();                                      // 4
   DetectMultitasker();                               // 5
   WriteMultitaskerNotice();                          // 6
-  if (dos::ParamCount() > 0) ParseCommandLine();     // 7
+  ApplyCommandLine(line);                            // 7
   LoadConfig("QmBackup.Cfg");                        // 8
   LoadHostConfig();                                  // 9
   if (OverrideArchiver != 0)                         // 10

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/dos_params.h"
-#include "runtime/globals.h"
 
 namespace {
 
@@ -35,8 +34,7 @@ struct OptionCase {
   std::string name;
 };
 
-// Each case starts from an earlier run's values (archiver 3, name "Old"),
-// so that a case that should clear them shows it.
+// "Old" stands for a run with no -B: the name stays the earlier one.
 TEST(ParseCommandLineTest, ArchiverAndNameOptions) {
   const OptionCase cases[] = {
       {{"-a", "zip"}, 1, "Old"},
@@ -53,25 +51,24 @@ TEST(ParseCommandLineTest, ArchiverAndNameOptions) {
       {{"-Archiver", "lha"}, 3, "Old"},                 // judged on the first two characters
       {{"/all", "rar"}, 4, "Old"},
       {{"-AVeryLongOption", "zip"}, 1, "Old"},
-      {{"-B", "NightlyBackup"}, 3, "NightlyB"},         // cut to 8, case as typed
-      {{"-b", "one", "/B", "two"}, 3, "two"},
-      {{"-B"}, 3, ""},                                  // no value: no override
-      {{"-B", "-M"}, 3, "-M"},                          // a value, not an option
-      {{"-B", "--help"}, 3, "--help"},                  // a value, not a question
+      {{"-B", "NightlyBackup"}, 0, "NightlyB"},         // cut to 8, case as typed
+      {{"-b", "one", "/B", "two"}, 0, "two"},
+      {{"-B"}, 0, ""},                                  // no value: no override
+      {{"-B", "-M"}, 0, "-M"},                          // a value, not an option
+      {{"-B", "--help"}, 0, "--help"},                  // a value, not a question
       {{"-A", "-B", "Name"}, 0, "Old"},                 // -B is -A's value; "Name" no option
       {{"-A", "ZIP", "-B", "Daily"}, 1, "Daily"},
-      {{"-X", "?", "backup", "-", "/", "-1"}, 3, "Old"},  // ignored
+      {{"-X", "?", "backup", "-", "/", "-1"}, 0, "Old"},  // ignored
       {{"zip", "-A"}, 0, "Old"},
   };
   for (const OptionCase& c : cases) {
-    OverrideArchiver = 3;
-    OverrideName.Assign("Old");
     SetCommandLine(c.params);
-    ParseCommandLine();
+    const CommandLine line = ParseCommandLine();
     std::string shown;
     for (const std::string& p : c.params) shown += p + " ";
-    EXPECT_EQ(OverrideArchiver, c.archiver) << shown;
-    EXPECT_EQ(OverrideName.View(), c.name) << shown;
+    EXPECT_EQ(line.Archiver, c.archiver) << shown;
+    EXPECT_EQ(line.NameGiven ? std::string(line.Name.View()) : "Old", c.name) << shown;
+    EXPECT_EQ(line.Action, RunAction::Backup) << shown;
   }
 }
 
@@ -83,8 +80,83 @@ TEST(ParseCommandLineTest, ArchiverNames) {
   for (const Case& c : cases) EXPECT_EQ(ArchiverOfName(c.value), c.row) << '"' << c.value << '"';
 }
 
-// In an empty directory: the answers end the process with 0 and create
-// nothing; -M without "QmBackup.Cfg" ends with 1.
+// What each line asks for: the first of -C, -M, --check and --restore
+// names the run; a question anywhere (not as a value) wins over all; an
+// unknown "--" option is refused.
+TEST(ParseCommandLineTest, Actions) {
+  struct Case { std::vector<std::string> params; RunAction action; } cases[] = {
+      {{}, RunAction::Backup},
+      {{"-C"}, RunAction::Editor},
+      {{"/c", "-M"}, RunAction::Editor},
+      {{"-Maint"}, RunAction::PurgeOnly},
+      {{"-M", "-C"}, RunAction::PurgeOnly},
+      {{"--check"}, RunAction::Check},
+      {{"--help"}, RunAction::Help},
+      {{"--version"}, RunAction::Version},
+      {{"-A", "zip", "--help"}, RunAction::Help},
+      {{"--version", "-M"}, RunAction::Version},
+      {{"-B", "x", "--help", "-C"}, RunAction::Help},
+      {{"-h"}, RunAction::Help},
+      {{"-HELP"}, RunAction::Help},
+      {{"/?"}, RunAction::Help},
+      {{"-?"}, RunAction::Help},
+      {{"/h"}, RunAction::Help},
+      {{"-M", "/Hilfe"}, RunAction::Help},
+      {{"--dry-run", "--help"}, RunAction::Help},
+      {{"--dry-run"}, RunAction::Refused},
+      {{"--usage"}, RunAction::Refused},
+      {{"-M", "--"}, RunAction::Refused},
+      {{"--restore"}, RunAction::Refused},
+      {{"-B", "--dry-run"}, RunAction::Backup},         // a value
+      {{"-A", "-h"}, RunAction::Backup},                // a value
+      {{"--restore", "/tmp/r"}, RunAction::Restore},
+      {{"--verbose"}, RunAction::Backup},
+  };
+  for (const Case& c : cases) {
+    SetCommandLine(c.params);
+    const CommandLine line = ParseCommandLine();
+    std::string shown;
+    for (const std::string& p : c.params) shown += p + " ";
+    EXPECT_EQ(line.Action, c.action) << shown;
+    if (c.action == RunAction::Refused) {
+      EXPECT_FALSE(line.Refusal.empty()) << shown;
+    }
+  }
+}
+
+TEST(ParseCommandLineTest, RestoreAndVerbose) {
+  SetCommandLine({"--verbose", "--restore", "/tmp/into", "NIGHTLY.ZIP", "-A", "arj"});
+  CommandLine line = ParseCommandLine();
+  EXPECT_EQ(line.Action, RunAction::Restore);
+  EXPECT_EQ(line.RestoreDir, "/tmp/into");
+  EXPECT_EQ(line.RestoreArchive, "NIGHTLY.ZIP");
+  EXPECT_TRUE(line.Verbose);
+  EXPECT_EQ(line.Archiver, 2);
+  SetCommandLine({"--restore", "/tmp/into", "-M"});
+  line = ParseCommandLine();
+  EXPECT_EQ(line.RestoreArchive, "");
+  EXPECT_FALSE(line.Verbose);
+}
+
+// Each warning names the parameter and, for -A and -B, what is used instead.
+TEST(ParseCommandLineTest, Warnings) {
+  struct Case { std::vector<std::string> params; std::vector<std::string> warnings; } cases[] = {
+      {{"-A", "zip", "-B", "Nightly"}, {}},
+      {{"-X", "zip"}, {"Parameter \"-X\" is not an option of QMBackup and was ignored.",
+                       "Parameter \"zip\" is not an option of QMBackup and was ignored."}},
+      {{"-A", "ZOO"}, {"-A \"ZOO\" names no archiver (ZIP, ARJ, LHA or RAR): the configured archiver is used."}},
+      {{"-A", "ZOO", "-A", "lha"}, {}},
+      {{"-B", "NIGHTLY12"}, {"-B \"NIGHTLY12\" is longer than 8 characters: the archive is named \"NIGHTLY1\"."}},
+      {{"-B", "NIGHTLY1"}, {}},
+  };
+  for (const Case& c : cases) {
+    SetCommandLine(c.params);
+    EXPECT_EQ(ParseCommandLine().Warnings, c.warnings) << c.params[0] << ' ' << c.params[1];
+  }
+}
+
+// In an empty directory: the answers end the process with 0 (a refusal
+// with 1) and create nothing.
 class CommandLineExitTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,28 +174,17 @@ class CommandLineExitTest : public ::testing::Test {
   std::filesystem::path saved_, dir_;
 };
 
-TEST_F(CommandLineExitTest, HelpAndVersionEndWithZero) {
-  const std::vector<std::string> lines[] = {
-      {"--help"}, {"--version"}, {"-A", "zip", "--help"}, {"--version", "-M"}, {"-B", "x", "--help", "-C"},
+TEST_F(CommandLineExitTest, AnswersEndTheProcess) {
+  struct Case { std::vector<std::string> params; int code; } cases[] = {
+      {{"--help"}, 0}, {{"--version"}, 0}, {{"/?"}, 0}, {{"--dry-run"}, 1}, {{"--restore"}, 1},
   };
-  for (const auto& params : lines) {
-    SetCommandLine(params);
-    EXPECT_EXIT(AnswerHelpOrVersion(), ::testing::ExitedWithCode(0), "") << params[0];
+  for (const Case& c : cases) {
+    SetCommandLine(c.params);
+    const CommandLine line = ParseCommandLine();
+    EXPECT_EXIT(AnswerHelpOrVersion(line), ::testing::ExitedWithCode(c.code), "") << c.params[0];
   }
-  EXPECT_TRUE(DirEmpty());
-}
-
-TEST_F(CommandLineExitTest, HelpOrVersionAsAValueIsNoAnswer) {
-  SetCommandLine({"-B", "--help", "-A", "--version"});
-  AnswerHelpOrVersion();  // returns: both are values
-  ParseCommandLine();
-  EXPECT_EQ(OverrideName.View(), "--help");
-  EXPECT_EQ(OverrideArchiver, 0);
-}
-
-TEST_F(CommandLineExitTest, PurgeOnlyWithoutConfigurationEndsWithOne) {
-  SetCommandLine({"-M", "-C"});
-  EXPECT_EXIT(ParseCommandLine(), ::testing::ExitedWithCode(1), "");
+  SetCommandLine({"-M"});
+  AnswerHelpOrVersion(ParseCommandLine());  // returns: not a question
   EXPECT_TRUE(DirEmpty());
 }
 
