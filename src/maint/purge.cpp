@@ -4,10 +4,16 @@
 // here they are counted in 64 bits, so the rule holds for every date the
 // packed DOS time stamp can carry (1980..2107). The decision rests on the
 // file's own time stamp: the digits of the name only mark a dated archive.
+// The newest dated archive is never deleted, so a purge can never leave the
+// backup directory without a backup; each archive deleted is named in the
+// run's output.
 #include "maint/purge.h"
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "console/crt.h"
 #include "console/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -25,6 +31,13 @@ LString<255> InBackupDir(const BackupConfig& config, std::string_view name) {
   LString<255> path = MakeLString<255>(config.BackupPath.View());
   path.Append(name);
   return path;
+}
+
+// One line for each archive the purge deleted, so that the run's output
+// tells where an old backup went.
+void SayPurged(std::string_view name) {
+  crt::Write("        Purged old backup ");
+  crt::WriteLn(name);
 }
 
 }  // namespace
@@ -69,6 +82,16 @@ void PurgeOldBackups(BackupConfig config, DateTimeRec today) {
   today.Hour = today.Min = today.Sec = 0;
   const std::int64_t cutoff = UnixSeconds(today) - std::int64_t{config.DaysToKeep} * SecondsPerDay;
 
+  // The whole directory is looked at before anything goes, so that the
+  // newest dated archive is known: it is never deleted, however old, and so
+  // no purge leaves the directory without a backup.
+  struct Dated {
+    LString<255> Path;
+    LString<255> Name;
+    std::int64_t Time;
+  };
+  std::vector<Dated> dated;
+  std::int64_t newest = INT64_MIN;
   dos::SearchRec found;
   const LString<255> pattern = InBackupDir(config, "QMB-????.*");
   // Archive mask: plain files, read-only ones included; never hidden or
@@ -82,15 +105,24 @@ void PurgeOldBackups(BackupConfig config, DateTimeRec today) {
 
     if (config.BackupPath.Length() + name.size() > LString<255>::Capacity) continue;  // would not fit whole
     const LString<255> path = InBackupDir(config, name);
+    // A symlink is nobody's backup: its target is not ours to judge or to
+    // count as the newest, and the link is left as it is.
+    if (dos::IsLink(path.View())) continue;
     // The time stamp is read without opening the file for writing, so a
     // read-only or locked archive does not stop the purge (the DOS program
     // ended with run-time error 103 there and wrote no log entry).
     std::uint32_t packed = 0;
     if (dos::GetFileTime(path.View(), packed) != dos::Ok) continue;
-    if (UnixSeconds(UnpackDosTime(packed)) >= cutoff) continue;
+    const std::int64_t time = UnixSeconds(UnpackDosTime(packed));
+    if (time > newest) newest = time;
+    dated.push_back({path, found.Name, time});
+  }
 
-    const int erased = dos::EraseFile(path.View());
+  for (const Dated& d : dated) {
+    if (d.Time >= cutoff || d.Time == newest) continue;  // young enough, or the newest
+    const int erased = dos::EraseFile(d.Path.View());
     if (erased == dos::AccessDenied) continue;  // protected: left in place
     CheckIo(erased);
+    SayPurged(d.Name.View());
   }
 }

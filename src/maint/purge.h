@@ -19,9 +19,12 @@ std::int64_t UnixSeconds(DateTimeRec dt);
 DateTimeRec UnpackDosTime(std::uint32_t packed);
 
 // Delete every "QMB-nnnn.*" in config.BackupPath whose last write lies
-// before 00:00 of the day config.DaysToKeep days before today. Reads today's
-// date into Clock. A file that cannot be deleted (read-only, locked) is left
-// in place; any other failed delete ends the process with its error number.
+// before 00:00 of the day config.DaysToKeep days before today, except the
+// newest of them (by time stamp; all of them on a tie), and write a line
+// naming each one deleted. Symlinks are neither counted nor deleted. Reads
+// today's date into Clock. A file that cannot be deleted (read-only,
+// locked) is left in place; any other failed delete ends the process with
+// its error number.
 void PurgeOldBackups(BackupConfig config);
 // The same with today's date given (Hour, Min and Sec are not used);
 // Clock is left alone.

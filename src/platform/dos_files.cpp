@@ -1,6 +1,10 @@
 // dos_files.cpp: whole-file records, appending text, erase, rename and the
 // packed time stamps.
 //
+// Nothing in the backup directory is opened or replaced through a symlink:
+// a rename replaces the link itself, and a replacing file takes over the
+// mode and owner of the file it replaces, never of a link's target.
+//
 // A record is replaced through a temporary file in the same directory that
 // is renamed over the name, so a crash or a full disk never leaves a cut
 // record behind. Appending keeps what is there: it only ever cuts the file
@@ -175,6 +179,15 @@ int AppendText(std::string_view path, const void* text, std::size_t len) {
   return ok ? Ok : DiskWriteError;
 }
 
+bool IsLink(std::string_view path) {
+  std::string host;
+  if (ResolveExisting(path, host) != Ok) return false;
+  struct stat st;
+  return ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+void MakeNewFilesPrivate() { ::umask(077); }
+
 int EraseFile(std::string_view path) {
   std::string host;
   if (int err = ResolveExisting(path, host)) return err;
@@ -189,6 +202,27 @@ int EraseFile(std::string_view path) {
 
 namespace {
 
+// The sysop's choice of mode, owner and group for a file stands when a new
+// file replaces it. Only a regular file passes them on (a link's target is
+// never looked at). A change this process may not make is left undone: an
+// ordinary user cannot give a file away, and the new file then stays ours.
+void TakeOverModeAndOwner(const std::string& src, const std::string& dst) {
+  struct stat old, now;
+  if (::lstat(dst.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  if (::lstat(src.c_str(), &now) != 0 || !S_ISREG(now.st_mode)) return;
+  int fd = ::open(src.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  if (old.st_uid != now.st_uid || old.st_gid != now.st_gid) {
+    int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    if (ignored != 0) ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // the group alone
+    (void)ignored;
+  }
+  // After the owner, since a change of owner may clear the set-id bits.
+  int ignored = ::fchmod(fd, old.st_mode & 07777);
+  (void)ignored;
+  ::close(fd);
+}
+
 int Rename(std::string_view from, std::string_view to, bool replace) {
   std::string src;
   if (int err = ResolveExisting(from, src)) return err;
@@ -198,6 +232,7 @@ int Rename(std::string_view from, std::string_view to, bool replace) {
   std::string dst = view::HostOf(r);
   if (dst == src) return Ok;
   if (r.LastExists && !replace) return AccessDenied;  // DOS never renames over a name
+  if (r.LastExists) TakeOverModeAndOwner(src, dst);
   // rename(2) replaces in one step: the name holds the old file or the new.
   if (::rename(src.c_str(), dst.c_str()) != 0) return view::FromErrno(errno, PathNotFound);
   return Ok;

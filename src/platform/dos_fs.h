@@ -84,7 +84,20 @@ int EraseFile(std::string_view path);
 int RenameFile(std::string_view from, std::string_view to);
 // Rename from over to, replacing an existing to in one step (never a moment
 // without either file), unlike DOS rename, which refuses an existing name.
+// A file that replaces another first takes over that one's mode, owner and
+// group, as far as this process may set them (the owner's choice stands; a
+// refused change of owner is not a failure). A symlink named to is replaced
+// as a name: its target is never touched.
 int ReplaceFile(std::string_view from, std::string_view to);
+
+// The last component of path is a symbolic link (dangling or not). Nothing
+// is followed; false when there is no such entry.
+bool IsLink(std::string_view path);
+
+// From here on, every file and directory this process and its children
+// create is private to the owner (mode 0600 / 0700): archives, temporary
+// files, extracted members. Files that exist keep their own modes.
+void MakeNewFilesPrivate();
 
 // The file's last-write time as a packed DOS time stamp (local time, two
 // second resolution, 1980-01-01 00:00:00 for anything earlier). The file is

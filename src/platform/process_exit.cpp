@@ -36,6 +36,13 @@ void OnBreak(int sig) {
   }
 }
 
+// A reader of the output that went away (`qmbackup | head -1`) must not end
+// a backup: the write fails with EPIPE, the line is dropped, the run goes
+// on. A handler that does nothing rather than SIG_IGN, because a caught
+// signal goes back to its default in a program started by exec: the
+// archivers keep the ordinary SIGPIPE, and one whose reader is gone ends.
+void OnBrokenPipe(int) {}
+
 void EnsurePipe() {
   if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
 }
@@ -68,6 +75,11 @@ void InstallBreakHandlers() {
   // DOS saw it) rather than end the process. The archivers inherit this, so
   // they too meet a failed write and clean up after themselves.
   ::signal(SIGXFSZ, SIG_IGN);
+  struct sigaction pipeAction {};
+  pipeAction.sa_handler = OnBrokenPipe;
+  sigemptyset(&pipeAction.sa_mask);
+  pipeAction.sa_flags = SA_RESTART;
+  ::sigaction(SIGPIPE, &pipeAction, nullptr);
   g_installed = true;
 }
 

@@ -20,7 +20,10 @@ void SetExitProc(ExitProcFn proc);
 [[noreturn]] void Terminate(int exitCode);
 
 // Install the SIGINT, SIGTERM and SIGHUP handlers and ignore SIGXFSZ, so
-// that a write past the file-size limit fails as a full disk (idempotent).
+// that a write past the file-size limit fails as a full disk, and SIGPIPE,
+// so that output whose reader is gone is dropped (the write fails with
+// EPIPE) instead of ending the process; programs started later get the
+// default SIGPIPE back (idempotent).
 void InstallBreakHandlers();
 
 // The signal that is waiting to end the process, 0 when none.

@@ -24,6 +24,7 @@
 #include "console/title_screen.h"
 #include "maint/purge.h"
 #include "maint/sysop_log.h"
+#include "platform/dos_fs.h"
 #include "platform/dos_params.h"
 #include "platform/path_helpers.h"
 #include "run/banner.h"
@@ -140,6 +141,7 @@ void RunMainSequence(const CommandLine& line) {
     Config.ArchiverIndex = OverrideArchiver;
   CheckArchiverIndex();
   CheckOverrideName();
+  dos::MakeNewFilesPrivate();  // archives hold the user records
   AcquireRunLock(Config);
 
   BackupOutcome outcome;
@@ -148,7 +150,9 @@ void RunMainSequence(const CommandLine& line) {
   ArchiveAreas(Config, HostCfg, Archivers, outcome); // 13
   CombineArchives(Config, Archivers, outcome);       // 14
   DeleteAreaArchives(Config, Archivers);             // 15
-  if (Config.DaysToKeep != 0)                        // 16
+  // Only a clean run may purge: after a failed one the older archives may
+  // be all that is left of some area.
+  if (Config.DaysToKeep != 0 && !outcome.AnyFailed()) // 16
     PurgeOldBackups(Config);
   WriteSysopLog(HostCfg, outcome.AnyFailed());       // 17
   crt::Window(1, 1, 80, 25);                         // 18

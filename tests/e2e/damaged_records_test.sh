@@ -166,6 +166,7 @@ done
 # --- archiver row 9: the backup run refuses it; -M does not need a row ------
 d=$WORK/index9; setup "$d" --raw-index 9 --days 30
 touch -d '40 days ago' "$d/b/QMB-0101.Zip"
+echo new >"$d/b/QMB-0102.Zip"   # the newest dated archive, which no purge deletes
 run "$d" --
 check_eq "$RC" 201 "archiver row 9: exit code"
 check_eq "$OUT" $'\n'"        QmBackup.Cfg names archiver 9, which is not one of 1 to 4."$'\n\n'"        Run QMBACKUP -C to choose one, or name one with -A ZIP, ARJ, LHA or RAR." \

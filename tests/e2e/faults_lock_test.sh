@@ -32,6 +32,7 @@ start_run() {  # root out-name args... ; pid in $!
 w=$WORK/site; make_site "$w"; make_config "$w" --archiver-path "$(dos "$WORK/fake")\\" --days 30
 make_previous "$w"
 echo old >"$w/bk/QMB-0101.Zip"; touch -d '2000-01-01' "$w/bk/QMB-0101.Zip"   # due for purging
+echo new >"$w/bk/QMB-0102.Zip"   # the newest dated archive, never purged
 
 # 1. Two runs started together: exactly one reaches the archiver, the other
 # refuses at once with 33 and its message; the backup directory as the
@@ -67,7 +68,7 @@ check_eq "$RC" 0 "first run: exit code ($(tail -n 5 "$w/out1.txt" "$w/out2.txt" 
 check "unzip -tq '$w/bk/QMBackup.Zip' >/dev/null" "first run: combined archive damaged"
 check_eq "$(unzip -Z1 "$w/bk/QMBackup.Zip" | sort | tr '\n' ' ')" "Data.Zip Main.Zip " "first run: combined archive contents"
 check_eq "$(grep -c 'System backed up on' "$w/bbs/Logs/Sysop.Log")" 1 "first run: one good log entry"
-check_eq "$(left_behind "$w/bk")" "" "first run: files left behind"
+check_eq "$(left_behind "$w/bk")" "QMB-0102.Zip" "first run: files left behind"
 (cd "$w/start" && exec "$QMB" -M </dev/null >"$w/outm.txt" 2>&1); RC=$?
 check_eq "$RC" 0 "-M after the run: exit code ($(tr '\n' '|' <"$w/outm.txt"))"
 finish

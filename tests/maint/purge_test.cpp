@@ -151,15 +151,51 @@ TEST_F(PurgeTest, ReadOnlyArchiveIsKeptAndThePurgeGoesOn) {
   Dated("QMB-0101.ZIP", 1996, 1, 1);
   Dated("QMB-0102.ZIP", 1996, 1, 2);
   Dated("QMB-0103.ZIP", 1996, 1, 3);
+  Dated("QMB-0310.ZIP", 1997, 3, 10);  // today's, and so the newest
   ASSERT_EQ(::chmod(Host("Backups/QMB-0102.ZIP").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(Host("").c_str(), 0777), 0);
   ASSERT_EQ(::chmod(Host("Backups").c_str(), 0777), 0);
   ASSERT_EQ(::chmod(Host("Backups/QMB-0101.ZIP").c_str(), 0666), 0);
   ASSERT_EQ(::chmod(Host("Backups/QMB-0103.ZIP").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(Host("Backups/QMB-0310.ZIP").c_str(), 0666), 0);
   config_.DaysToKeep = 7;
   const int status = RunAsOrdinaryUser([&] { PurgeOldBackups(config_, DateTimeRec{1997, 3, 10, 0, 0, 0}); });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(Left(), (std::set<std::string>{"QMB-0102.ZIP"}));
+  EXPECT_EQ(Left(), (std::set<std::string>{"QMB-0102.ZIP", "QMB-0310.ZIP"}));
+}
+
+// The newest dated archive stays however old it is, so that a purge after
+// nights without a backup never empties the directory; on a tie of time
+// stamps every one of the newest stays. A symlink named like a dated archive
+// is neither the newest (its target is newer) nor deleted.
+TEST_F(PurgeTest, NewestIsNeverPurged) {
+  struct Case { const char* what; std::set<std::string> laid, left; } cases[] = {
+      {"one old archive", {"QMB-0101.ZIP"}, {"QMB-0101.ZIP"}},
+      {"several", {"QMB-0101.ZIP", "QMB-0102.ZIP", "QMB-0103.ZIP"}, {"QMB-0103.ZIP"}},
+      {"a tie", {"QMB-0101.ZIP", "QMB-0103.ZIP", "QMB-0203.ZIP"}, {"QMB-0103.ZIP", "QMB-0203.ZIP"}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Host("Backups"));
+    MakeDirs("Backups");
+    for (const std::string& name : c.laid) {
+      const int day = name == "QMB-0101.ZIP" ? 1 : name == "QMB-0102.ZIP" ? 2 : 3;  // 0103 and 0203 tie
+      Dated(name, 1996, 1, day);
+    }
+    config_.DaysToKeep = 3;
+    PurgeOldBackups(config_, DateTimeRec{1997, 3, 10, 0, 0, 0});
+    EXPECT_EQ(Left(), c.left) << c.what;
+  }
+
+  std::filesystem::remove_all(Host("Backups"));
+  MakeDirs("Backups");
+  Dated("QMB-0101.ZIP", 1996, 1, 1);
+  Dated("QMB-0102.ZIP", 1996, 1, 2);
+  MakeFile("Elsewhere.Zip", "not a backup");
+  SetLocalMtime(Host("Elsewhere.Zip"), 1997, 3, 10, 1, 0, 0);
+  std::filesystem::create_symlink(Host("Elsewhere.Zip"), Host("Backups/QMB-0999.ZIP"));
+  PurgeOldBackups(config_, DateTimeRec{1997, 3, 10, 0, 0, 0});
+  EXPECT_EQ(Left(), (std::set<std::string>{"QMB-0102.ZIP", "QMB-0999.ZIP"}));
+  EXPECT_TRUE(std::filesystem::exists(Host("Elsewhere.Zip")));
 }
 
 // A backup directory of the full 80 characters: the pattern and the names
