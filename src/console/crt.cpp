@@ -20,6 +20,7 @@
 
 #include "console/headless_output.h"
 #include "console/key_decoder.h"
+#include "console/run_output.h"
 #include "console/screen_presenter.h"
 #include "platform/cp437.h"
 #include "platform/process_exit.h"
@@ -49,6 +50,9 @@ EchoBlock g_block;
 bool g_gather = false;  // while a child's output is captured headless
 
 void EchoOut(const char* bytes, std::size_t count) {
+  // The program's own lines (a banner, a notice) show once a run; a
+  // child's lines stay as it wrote them.
+  if (!g_gather && count > 0 && !FirstTimeLine(std::string_view(bytes, count - 1))) return;
   if (!g_gather || count > sizeof g_block.Bytes) {
     g_block.Send();
     WriteStdout(bytes, count);
@@ -228,6 +232,7 @@ void Shutdown() {
     line[n++] = '\n';
     term::WriteOut(line, n);
   }
+  WriteKeptRunLines();
 }
 
 bool OnTerminal() { return g.Terminal; }

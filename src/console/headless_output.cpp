@@ -24,6 +24,7 @@ void HeadlessEcho::Emit() {
 }
 
 void HeadlessEcho::Put(std::uint8_t ch) {
+  if (capture_ && !shown_) return;
   bool echo = capture_ || !drawing_;
   switch (ch) {
     case 7:
@@ -59,11 +60,12 @@ void HeadlessEcho::Cleared() {
   drawing_ = false;
 }
 
-void HeadlessEcho::Capture(bool on) {
+void HeadlessEcho::Capture(bool on, bool shown) {
   if (capture_ == on) return;
   if (length_ > 0) Emit();
   length_ = col_ = 0;
   capture_ = on;
+  shown_ = shown;
   drawing_ = false;
 }
 

@@ -5,7 +5,7 @@
 // return goes back to the line's start and what follows overwrites it, a
 // backspace steps back, the bell is dropped. Text drawn after a cursor move
 // (a screen) is left out until the next line feed or clear. While a child's
-// output is captured, every line it writes is echoed. Lines go out in UTF-8,
+// output is captured, every line it writes is echoed (unless asked not to). Lines go out in UTF-8,
 // blanks at their end cut, through the sink given at construction.
 #pragma once
 
@@ -26,8 +26,9 @@ class HeadlessEcho {
   void CursorMoved();
   // The window was cleared.
   void Cleared();
-  // Capture of a child's output switched on or off.
-  void Capture(bool on);
+  // Capture of a child's output switched on or off; with shown false the
+  // child's lines are taken in and dropped.
+  void Capture(bool on, bool shown = true);
   // A line of its own (UTF-8), after whatever is pending.
   void Line(std::string_view utf8);
   // Write out a line left without its line feed (at the end of the process).
@@ -40,7 +41,7 @@ class HeadlessEcho {
   Sink sink_;
   std::uint8_t line_[Width] = {};
   int length_ = 0, col_ = 0;
-  bool drawing_ = false, capture_ = false;
+  bool drawing_ = false, capture_ = false, shown_ = true;
 };
 
 }  // namespace crt

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # spine_test.sh: the order of a run as seen from outside: started from
 # another directory it reads QmBackup.Cfg there and ends in the program's
-# own directory; the closing banner comes even when every area is off; a
+# own directory; the run reaches its end even when every area is off; a
 # working directory that no drive maps starts the DOS view at C:\.
 . "$(dirname "$0")/lib.sh" "$1"
 
@@ -24,7 +24,9 @@ check_eq "$?" 0 "exit code"
 check_eq "$(grep -c 'Directory.*: skipped' "$WORK/out")" 10 "ten skipped marks: $(cat "$WORK/out")"
 check "[ -d '$WORK/backup/new' ]" "backup directory made"
 check_eq "$(grep -c 'System backed up on' "$WORK/bbs/Logs/Sysop.Log")" 1 "log entry"
-check_eq "$(tail -n 3 "$WORK/out" | head -n 1)" "Quillmar Backup v1.5" "closing banner at the end"
+# Headless, the closing banner repeats the opening one word for word, and a
+# repeated line of a run is written once.
+check_eq "$(grep -c '^Quillmar Backup v1.5$' "$WORK/out")" 1 "the banner once in a mail"
 check_eq "$(grep -o 'chdir("[^"]*")' "$WORK/trace" | tail -n 1)" "chdir(\"$BUILD\")" "ends in the program's directory"
 
 # A working directory under no mapped drive: the view starts at the root of
