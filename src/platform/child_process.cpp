@@ -1,12 +1,19 @@
 // child_process.cpp: fork and exec with the output caught on a
-// pseudo-terminal.
+// pseudo-terminal or a pipe.
 //
 // A start that fails after the fork (exec refused) is reported through a
 // close-on-exec pipe: the child writes its errno there and ends; a clean
-// exec closes the pipe unread. The wait polls the terminal, the break pipe
+// exec closes the pipe unread. The wait polls the channel, the break pipe
 // and a pidfd of the child: when the child has ended, what is still in the
-// terminal is read out and the wait is over, even if a grandchild keeps the
-// terminal open.
+// channel is read out and the wait is over, even if a grandchild keeps the
+// channel open.
+//
+// An archiver writes a line or two per file. Read as they come, that is a
+// wake-up and a read per line, which at ten thousand files costs more than
+// everything else this process does. So when the channel becomes readable
+// after a quiet spell, the wait lets the burst gather for a moment and takes
+// it in one read; while the output streams (a read brings a full buffer), it
+// reads on without pausing, so a fast writer is never held up.
 #include "platform/child_process.h"
 
 #include <fcntl.h>
@@ -37,6 +44,9 @@ namespace {
 constexpr int PollMs = 20;        // without a pidfd: how often to look at the child
 constexpr int DrainQuietMs = 50;  // after its end: how long the terminal may stay quiet
 constexpr int TermGraceMs = 2000;  // after SIGTERM, before SIGKILL
+constexpr int GatherMs = 2;        // how long a burst of output may gather before it is read
+constexpr std::size_t ReadBytes = 64 * 1024;     // one read at most
+constexpr std::size_t StreamingBytes = 4 * 1024;  // a drain this large: the output streams
 
 int ErrnoToDos(int err) {
   switch (err) {
@@ -92,13 +102,20 @@ int CheckProgram(const std::string& file) {
   return Ok;
 }
 
-// In the child, after the fork: stdin from /dev/null, the directory, exec.
+// In the child, after the fork: with a pipe, its own process group (as a
+// terminal's child has its own session, so that a break ends the group) and
+// the pipe as stdout and stderr; stdin from /dev/null, the directory, exec.
 // Only async-signal-safe calls; on failure errno goes up the report pipe.
 [[noreturn]] void StartInChild(const std::string& file, const char* const* argv,
-                               const char* workDir, int reportFd) {
+                               const char* workDir, int pipeFd, int reportFd) {
   int err = 0;
+  if (pipeFd >= 0) {
+    ::setpgid(0, 0);
+    if (::dup2(pipeFd, STDOUT_FILENO) < 0 || ::dup2(pipeFd, STDERR_FILENO) < 0) err = errno;
+    if (pipeFd > STDERR_FILENO) ::close(pipeFd);
+  }
   int null = ::open("/dev/null", O_RDONLY);
-  if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) err = errno;
+  if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) err = err ? err : errno;
   if (null > STDIN_FILENO) ::close(null);
   if (err == 0 && workDir && ::chdir(workDir) != 0) err = errno == ENOENT ? ENOTDIR : errno;
   if (err == 0) {
@@ -165,15 +182,17 @@ bool Reaped(pid_t pid, ChildResult& result) {
   return false;
 }
 
-// Read what the terminal holds now; false at its end (EIO once every
-// writer has closed it). got says whether anything was handed on.
-bool ReadTerminal(int master, const ChildOptions& options, bool& got) {
-  char buf[4096];
+// Read what the channel holds now; false at its end (EIO on a terminal,
+// end of file on a pipe, once every writer has closed it). got says whether
+// anything was handed on; bytes adds up how much.
+bool ReadChannel(int channel, const ChildOptions& options, bool& got, std::size_t& bytes) {
+  static char buf[ReadBytes];  // one child is waited for at a time
   while (true) {
-    ssize_t n = ::read(master, buf, sizeof buf);
+    ssize_t n = ::read(channel, buf, sizeof buf);
     if (n > 0) {
       options.Sink(options.Context, buf, static_cast<std::size_t>(n));
       got = true;
+      bytes += static_cast<std::size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -182,49 +201,58 @@ bool ReadTerminal(int master, const ChildOptions& options, bool& got) {
   }
 }
 
-// The child has ended: read the terminal out, until its end or until it
+// The child has ended: read the channel out, until its end or until it
 // stays quiet (a grandchild may still hold it open).
-void DrainTerminal(int master, const ChildOptions& options) {
+void DrainChannel(int channel, const ChildOptions& options) {
   bool got = false;
-  while (ReadTerminal(master, options, got)) {
-    pollfd p{master, POLLIN, 0};
+  std::size_t bytes = 0;
+  while (ReadChannel(channel, options, got, bytes)) {
+    pollfd p{channel, POLLIN, 0};
     if (::poll(&p, 1, DrainQuietMs) <= 0) return;
   }
 }
 
-// Wait for the child; with a master terminal, hand its output to the sink,
-// and to the idle hook each pause that follows some output. The child is
-// looked at only when its pidfd says it has ended (or, without one, every
-// PollMs), not after every read.
-ChildResult Wait(pid_t pid, int master, const ChildOptions& options) {
+// Wait for the child; with a channel, hand its output to the sink, and to
+// the idle hook each pause that follows some output. The child is looked at
+// only when its pidfd says it has ended (or, without one, every PollMs),
+// not after every read.
+ChildResult Wait(pid_t pid, int channel, const ChildOptions& options) {
   int wake = BreakWakeFd();
   int pidFd = OpenPidFd(pid);
-  bool open = master >= 0;
-  bool look = true;      // time to ask waitpid
-  bool unshown = false;  // output came since the last idle call
+  bool open = channel >= 0;
+  bool look = true;        // time to ask waitpid
+  bool unshown = false;    // output came since the last idle call
+  bool streaming = false;  // the last drain brought a full measure
   ChildResult result;
   while (true) {
     if (PendingBreak()) {
-      if (master >= 0) ::close(master);
+      if (channel >= 0) ::close(channel);
       if (pidFd >= 0) ::close(pidFd);
-      StopForBreak(pid, master >= 0);
+      StopForBreak(pid, channel >= 0);
     }
     if (look && Reaped(pid, result)) break;
     int timeout = pidFd >= 0 ? -1 : PollMs;
     bool idleDue = unshown && options.Idle;
     if (idleDue && (timeout < 0 || options.IdleMs < timeout)) timeout = options.IdleMs;
-    pollfd p[3] = {{wake, POLLIN, 0}, {pidFd, POLLIN, 0}, {open ? master : -1, POLLIN, 0}};
+    pollfd p[3] = {{wake, POLLIN, 0}, {pidFd, POLLIN, 0}, {open ? channel : -1, POLLIN, 0}};
     int ready = ::poll(p, 3, timeout);
     look = pidFd < 0 || (ready > 0 && p[1].revents != 0);
     if (ready > 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) {
-      open = ReadTerminal(master, options, unshown);
+      if (!streaming && !look && !(p[2].revents & (POLLHUP | POLLERR))) {
+        // Let the burst gather; a break or the child's end cuts this short.
+        pollfd q[2] = {{wake, POLLIN, 0}, {pidFd, POLLIN, 0}};
+        if (::poll(q, 2, GatherMs) > 0 && q[1].revents != 0) look = true;
+      }
+      std::size_t bytes = 0;
+      open = ReadChannel(channel, options, unshown, bytes);
+      streaming = bytes >= StreamingBytes;
     } else if (ready == 0 && idleDue) {
       options.Idle(options.Context);
       unshown = false;
     }
   }
-  if (open) DrainTerminal(master, options);
-  if (master >= 0) ::close(master);
+  if (open) DrainChannel(channel, options);
+  if (channel >= 0) ::close(channel);
   if (pidFd >= 0) ::close(pidFd);
   return result;
 }
@@ -261,24 +289,34 @@ ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
   }
   std::fflush(nullptr);  // nothing buffered may be written twice
 
-  int master = -1;
+  int channel = -1;  // our end of what the child writes to
+  int pipeEnd[2] = {-1, -1};
   pid_t pid;
-  if (options.Sink) {
+  if (options.Sink && options.Channel == ChildChannel::Terminal) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(options.Cols);
     size.ws_row = static_cast<unsigned short>(options.Rows);
-    pid = ::forkpty(&master, nullptr, nullptr, &size);
+    pid = ::forkpty(&channel, nullptr, nullptr, &size);
+  } else if (options.Sink && ::pipe2(pipeEnd, O_CLOEXEC) != 0) {
+    pid = -1;
   } else {
     pid = ::fork();
+    channel = pipeEnd[0];
   }
   if (pid < 0) {
     result.Error = ErrnoToDos(errno);
     ::close(report[0]);
     ::close(report[1]);
+    if (pipeEnd[0] >= 0) ::close(pipeEnd[0]);
+    if (pipeEnd[1] >= 0) ::close(pipeEnd[1]);
     return result;
   }
-  if (pid == 0) StartInChild(file, argv, options.WorkDir, report[1]);
+  if (pid == 0) StartInChild(file, argv, options.WorkDir, pipeEnd[1], report[1]);
 
+  if (pipeEnd[1] >= 0) {
+    ::setpgid(pid, pid);  // also here, so that a break at once finds the group
+    ::close(pipeEnd[1]);
+  }
   ::close(report[1]);
   int err = 0;
   ssize_t got;
@@ -288,16 +326,16 @@ ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
     // The exec was refused: the child has ended without running anything.
     int status;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    if (master >= 0) ::close(master);
+    if (channel >= 0) ::close(channel);
     result.Error = ErrnoToDos(err);
     return result;
   }
 
-  if (master >= 0) {
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  if (channel >= 0) {
+    ::fcntl(channel, F_SETFD, FD_CLOEXEC);
+    ::fcntl(channel, F_SETFL, ::fcntl(channel, F_GETFL) | O_NONBLOCK);
   }
-  return Wait(pid, master, options);
+  return Wait(pid, channel, options);
 }
 
 }  // namespace dos

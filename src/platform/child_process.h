@@ -2,10 +2,10 @@
 //
 // The child is started directly (execv, never through a shell), its
 // standard input read from /dev/null. Its standard output and error either
-// stay this process's own, or go to a pseudo-terminal whose bytes are handed
-// in order to a sink. While the child runs, a pending break (Ctrl-C,
-// SIGTERM, SIGHUP; process_exit.h) ends the child's process group, reaps it
-// and then ends this process through CheckBreak().
+// stay this process's own, or share one channel (a pseudo-terminal or a
+// pipe) whose bytes are handed in order to a sink. While the child runs, a
+// pending break (Ctrl-C, SIGTERM, SIGHUP; process_exit.h) ends the child's
+// process group, reaps it and then ends this process through CheckBreak().
 #pragma once
 
 #include <cstddef>
@@ -25,12 +25,21 @@ using OutputSink = void (*)(void* context, const char* bytes, std::size_t count)
 // arrived: the moment to show what the sink has gathered.
 using IdleHook = void (*)(void* context);
 
+// What a caught child writes to. A pseudo-terminal makes the child write a
+// line at a time, as it would to a screen: for output shown as it comes. A
+// pipe costs a fraction of that (the child buffers its output in blocks,
+// and the kernel's terminal layer is not involved), but a line may then
+// arrive only when the child's buffer fills or it ends, and a child killed
+// by a signal loses what it had buffered: for output that is only kept.
+enum class ChildChannel { Terminal, Pipe };
+
 struct ChildOptions {
   const char* WorkDir = nullptr;  // host directory to start in; null: the current one
   OutputSink Sink = nullptr;      // null: the child writes to our own stdout and stderr
   void* Context = nullptr;        // handed to Sink and Idle
   IdleHook Idle = nullptr;        // null: no call when the output pauses
   int IdleMs = 30;
+  ChildChannel Channel = ChildChannel::Terminal;  // with a Sink: what the child writes to
   int Cols = 80, Rows = 25;       // size of the pseudo-terminal
 };
 

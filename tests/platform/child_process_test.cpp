@@ -1,5 +1,5 @@
-// Tests of running a native child: output capture on a pseudo-terminal,
-// exit status, start failures and the break while a child runs.
+// Tests of running a native child: output capture on a pseudo-terminal
+// and through a pipe, exit status, start failures and the break while a child runs.
 #include "platform/child_process.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +38,12 @@ class ChildProcess : public ::testing::Test {
   }
 
   // Run sh -c script with the output captured; the output lands in got.
-  dos::ChildResult Shell(const std::string& script, const char* workDir = nullptr) {
+  dos::ChildResult Shell(const std::string& script, const char* workDir = nullptr,
+                         dos::ChildChannel channel = dos::ChildChannel::Terminal) {
     const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
     dos::ChildOptions o;
     o.WorkDir = workDir;
+    o.Channel = channel;
     o.Sink = [](void* ctx, const char* b, std::size_t n) { static_cast<std::string*>(ctx)->append(b, n); };
     o.Context = &got_;
     o.Cols = 58;
@@ -61,12 +63,29 @@ TEST_F(ChildProcess, CapturesOutputInOrderOnATerminal) {
   EXPECT_EQ(got_, "one\r\ntwo\r\ntty\r\n10 58\r\nend\r\n");
 }
 
-TEST_F(ChildProcess, LargeOutputArrivesWhole) {
-  dos::ChildResult r = Shell("i=0; while [ $i -lt 20000 ]; do echo line$i; i=$((i+1)); done");
+TEST_F(ChildProcess, CapturesOutputInOrderThroughAPipe) {
+  // One pipe for both streams, no terminal; the bytes come as written.
+  dos::ChildResult r = Shell("echo one; echo two >&2; test -t 1 || echo pipe; cat; echo end", nullptr,
+                             dos::ChildChannel::Pipe);
+  EXPECT_EQ(r.Error, 0);
   EXPECT_EQ(r.ExitStatus, 0);
-  EXPECT_EQ(got_.substr(0, 7), "line0\r\n");
-  EXPECT_NE(got_.find("line19999\r\n"), std::string::npos);
-  EXPECT_EQ(got_.size(), got_.find("line19999\r\n") + 11);
+  EXPECT_EQ(got_, "one\ntwo\npipe\nend\n");
+}
+
+TEST_F(ChildProcess, LargeOutputArrivesWhole) {
+  // Small writes in bursts and a stream of large ones, on either channel.
+  const std::string lines = "i=0; while [ $i -lt 20000 ]; do echo line$i; i=$((i+1)); done";
+  const std::string bulk = "head -c 3000000 /dev/zero | tr '\\0' x; echo; echo last";
+  for (dos::ChildChannel channel : {dos::ChildChannel::Terminal, dos::ChildChannel::Pipe}) {
+    const std::string eol = channel == dos::ChildChannel::Terminal ? "\r\n" : "\n";
+    got_.clear();
+    EXPECT_EQ(Shell(lines, nullptr, channel).ExitStatus, 0);
+    EXPECT_EQ(got_.substr(0, 5 + eol.size()), "line0" + eol);
+    EXPECT_EQ(got_.size(), got_.find("line19999" + eol) + 9 + eol.size());
+    got_.clear();
+    EXPECT_EQ(Shell(bulk, nullptr, channel).ExitStatus, 0);
+    EXPECT_EQ(got_, std::string(3000000, 'x') + eol + "last" + eol);
+  }
 }
 
 // The idle hook is the only moment a caller gets to show output that was
@@ -150,21 +169,24 @@ bool Alive(pid_t pid) { return ::kill(pid, 0) == 0; }
 
 TEST_F(ChildProcess, BreakEndsTheChildGroupThenTheProcess) {
   // The child and a grandchild of its group; the break arrives while we wait.
-  std::string pidFile = dir_ + "/grandchild";
-  EXPECT_EXIT(
-      {
-        dos::InstallBreakHandlers();
-        Shell("sleep 30 & echo $! > '" + pidFile + "'; kill -TERM $PPID; wait");
-        std::_Exit(0);  // not reached: the break ends the process
-      },
-      ::testing::ExitedWithCode(128 + SIGTERM), "");
-  std::ifstream in(pidFile);
-  pid_t grandchild = 0;
-  in >> grandchild;
-  ASSERT_GT(grandchild, 0);
-  for (int i = 0; i < 100 && Alive(grandchild); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(Alive(grandchild));
+  for (dos::ChildChannel channel : {dos::ChildChannel::Terminal, dos::ChildChannel::Pipe}) {
+    std::string pidFile = dir_ + "/grandchild";
+    fs::remove(pidFile);
+    EXPECT_EXIT(
+        {
+          dos::InstallBreakHandlers();
+          Shell("sleep 30 & echo $! > '" + pidFile + "'; kill -TERM $PPID; wait", nullptr, channel);
+          std::_Exit(0);  // not reached: the break ends the process
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+    std::ifstream in(pidFile);
+    pid_t grandchild = 0;
+    in >> grandchild;
+    ASSERT_GT(grandchild, 0);
+    for (int i = 0; i < 100 && Alive(grandchild); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(Alive(grandchild)) << (channel == dos::ChildChannel::Pipe ? "pipe" : "terminal");
+  }
 }
 
 }  // namespace
