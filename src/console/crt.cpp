@@ -224,10 +224,9 @@ void Shutdown() {
     int end = ScreenCols;
     while (end > 0 && (Cell(end, r)[0] == ' ' || Cell(end, r)[0] == 0)) --end;
     for (int c = 1; c <= end; ++c) {
-      const char* u = cp437::ToUtf8(Cell(c, r)[0]);
-      std::size_t k = std::strlen(u);
-      std::memcpy(line + n, u, k);
-      n += k;
+      std::string_view u = cp437::ToUtf8(Cell(c, r)[0]);
+      std::memcpy(line + n, u.data(), u.size());
+      n += u.size();
     }
     line[n++] = '\n';
     term::WriteOut(line, n);
@@ -276,7 +275,28 @@ void SetTextAttr(std::uint8_t attr) { g.Attr = attr; }
 
 void Write(std::string_view text) {
   dos::CheckBreak();
-  for (char c : text) PutOne(static_cast<std::uint8_t>(c));
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // A run of characters that only fill cells goes in up to the window's
+    // edge in one step; the four controls take the way through PutOne.
+    std::uint8_t* p = Cell(g.X, g.Y);
+    std::size_t room = static_cast<std::size_t>(g.Right - g.X + 1), k = 0;
+    for (; k < room && i + k < text.size(); ++k) {
+      std::uint8_t ch = static_cast<std::uint8_t>(text[i + k]);
+      if (ch == 7 || ch == 8 || ch == 10 || ch == 13) break;
+      if (!g.Terminal) g_echo.Put(ch);
+      p[2 * k] = ch;
+      p[2 * k + 1] = g.Attr;
+    }
+    i += k;
+    g.X += static_cast<int>(k);
+    if (g.X > g.Right) {
+      g.X = g.Left;
+      LineFeed();
+    } else if (k == 0) {
+      PutOne(static_cast<std::uint8_t>(text[i++]));
+    }
+  }
   Changed();
 }
 

@@ -13,10 +13,9 @@ void HeadlessEcho::Emit() {
   int end = length_;
   while (end > 0 && line_[end - 1] == ' ') --end;
   for (int i = 0; i < end; ++i) {
-    const char* u = cp437::ToUtf8(line_[i]);
-    std::size_t k = std::strlen(u);
-    std::memcpy(out + n, u, k);
-    n += k;
+    std::string_view u = cp437::ToUtf8(line_[i]);
+    std::memcpy(out + n, u.data(), u.size());
+    n += u.size();
   }
   out[n++] = '\n';
   sink_(out, n);

@@ -120,7 +120,8 @@ void ScreenPresenter::Present(const std::uint8_t* video, int cursorCol, int curs
     int row = i / 80 + 1, col = i % 80 + 1;
     MoveTo(col, row);
     SetAttr(attr);
-    Append(cp437::ToUtf8(ch));
+    std::string_view glyph = cp437::ToUtf8(ch);
+    Append(glyph.data(), glyph.size());
     shown_[2 * i] = ch;
     shown_[2 * i + 1] = attr;
     col_ = col == 80 ? 0 : col + 1;

@@ -8,6 +8,8 @@
 // terminal.
 #include "platform/child_output_filter.h"
 
+#include <cstring>
+
 #include "platform/cp437.h"
 
 namespace dos {
@@ -32,6 +34,15 @@ void ChildOutputFilter::Emit(std::uint32_t codePoint, char* out, std::size_t& n)
 std::size_t ChildOutputFilter::Feed(const char* in, std::size_t count, char* out) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    if (state_ == State::Text && needed_ == 0) {
+      // Plain ASCII, most of what an archiver writes, is copied as a run.
+      std::size_t end = i;
+      while (end < count && static_cast<unsigned char>(in[end]) < 0x80 && in[end] != Esc) ++end;
+      std::memcpy(out + n, in + i, end - i);
+      n += end - i;
+      i = end;
+      if (i == count) break;
+    }
     unsigned char c = static_cast<unsigned char>(in[i]);
     switch (state_) {
       case State::Escape:

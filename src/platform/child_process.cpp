@@ -25,6 +25,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -139,18 +140,32 @@ ChildResult StatusOf(int status) {
 }
 
 // A break is pending: end the child's process group (TERM, then KILL after
-// a grace period), reap the child, end this process.
-[[noreturn]] void StopForBreak(pid_t pid, bool ownGroup) {
+// a grace period), reap the child, end this process. The channel stays open
+// and is read (and what comes dropped) until then: a closed pipe would kill
+// an archiver with SIGPIPE at its first word about the stop, before it has
+// removed its temporary file.
+[[noreturn]] void StopForBreak(pid_t pid, int channel) {
+  const bool ownGroup = channel >= 0;
   pid_t target = ownGroup ? -pid : pid;
   ::kill(target, SIGTERM);
   int status = 0;
-  for (int waited = 0; waited < TermGraceMs; waited += 20) {
+  timespec start{}, now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  for (long waited = 0; waited < TermGraceMs;
+       ::clock_gettime(CLOCK_MONOTONIC, &now),
+       waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000) {
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       if (ownGroup) ::kill(target, SIGKILL);  // what is left of the group
       CheckBreak();
       std::abort();  // unreachable: a break is pending
     }
-    ::usleep(20 * 1000);
+    if (channel >= 0) {
+      pollfd p{channel, POLLIN, 0};
+      char drop[4096];
+      if (::poll(&p, 1, 20) > 0 && ::read(channel, drop, sizeof drop) <= 0) ::usleep(20 * 1000);
+    } else {
+      ::usleep(20 * 1000);
+    }
   }
   ::kill(target, SIGKILL);
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
@@ -226,9 +241,8 @@ ChildResult Wait(pid_t pid, int channel, const ChildOptions& options) {
   ChildResult result;
   while (true) {
     if (PendingBreak()) {
-      if (channel >= 0) ::close(channel);
       if (pidFd >= 0) ::close(pidFd);
-      StopForBreak(pid, channel >= 0);
+      StopForBreak(pid, channel);
     }
     if (look && Reaped(pid, result)) break;
     int timeout = pidFd >= 0 ? -1 : PollMs;

@@ -46,7 +46,8 @@ constexpr char32_t Glyph[256] = {
 };
 
 struct Utf8Table {
-  char Text[256][5];
+  char Text[256][4];
+  std::uint8_t Length[256];
 };
 
 constexpr Utf8Table BuildUtf8() {
@@ -56,13 +57,16 @@ constexpr Utf8Table BuildUtf8() {
     char* o = t.Text[i];
     if (c < 0x80) {
       o[0] = static_cast<char>(c);
+      t.Length[i] = 1;
     } else if (c < 0x800) {
       o[0] = static_cast<char>(0xC0 | (c >> 6));
       o[1] = static_cast<char>(0x80 | (c & 0x3F));
+      t.Length[i] = 2;
     } else {
       o[0] = static_cast<char>(0xE0 | (c >> 12));
       o[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
       o[2] = static_cast<char>(0x80 | (c & 0x3F));
+      t.Length[i] = 3;
     }
   }
   return t;
@@ -85,7 +89,7 @@ constexpr Alias Aliases[] = {
 
 }  // namespace
 
-const char* ToUtf8(std::uint8_t ch) { return Utf8.Text[ch]; }
+std::string_view ToUtf8(std::uint8_t ch) { return {Utf8.Text[ch], Utf8.Length[ch]}; }
 
 int FromUnicode(std::uint32_t codePoint) {
   if (codePoint < 0x80) return static_cast<int>(codePoint);

@@ -2,12 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace cp437 {
 
 // The UTF-8 form of a code page 437 character (control codes 1..31 show as
-// their glyphs, 0 as a blank).
-const char* ToUtf8(std::uint8_t ch);
+// their glyphs, 0 as a blank): one to three bytes, NUL-terminated.
+std::string_view ToUtf8(std::uint8_t ch);
 
 // The code page 437 character of a Unicode code point, or -1 when it has
 // none.

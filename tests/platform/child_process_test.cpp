@@ -168,14 +168,18 @@ TEST_F(ChildProcess, BareNameIsFoundAlongPath) {
 bool Alive(pid_t pid) { return ::kill(pid, 0) == 0; }
 
 TEST_F(ChildProcess, BreakEndsTheChildGroupThenTheProcess) {
-  // The child and a grandchild of its group; the break arrives while we wait.
+  // The child and a grandchild of its group; the break arrives while we
+  // wait. The child may still write while it cleans up after the stop.
   for (dos::ChildChannel channel : {dos::ChildChannel::Terminal, dos::ChildChannel::Pipe}) {
-    std::string pidFile = dir_ + "/grandchild";
+    std::string pidFile = dir_ + "/grandchild", cleaned = dir_ + "/cleaned";
     fs::remove(pidFile);
+    fs::remove(cleaned);
     EXPECT_EXIT(
         {
           dos::InstallBreakHandlers();
-          Shell("sleep 30 & echo $! > '" + pidFile + "'; kill -TERM $PPID; wait", nullptr, channel);
+          Shell("trap 'echo stopping; echo stopping >&2; touch \"" + cleaned + "\"; exit 1' TERM; "
+                "sleep 30 & echo $! > '" + pidFile + "'; kill -TERM $PPID; wait",
+                nullptr, channel);
           std::_Exit(0);  // not reached: the break ends the process
         },
         ::testing::ExitedWithCode(128 + SIGTERM), "");
@@ -185,7 +189,9 @@ TEST_F(ChildProcess, BreakEndsTheChildGroupThenTheProcess) {
     ASSERT_GT(grandchild, 0);
     for (int i = 0; i < 100 && Alive(grandchild); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(Alive(grandchild)) << (channel == dos::ChildChannel::Pipe ? "pipe" : "terminal");
+    const char* what = channel == dos::ChildChannel::Pipe ? "pipe" : "terminal";
+    EXPECT_FALSE(Alive(grandchild)) << what;
+    EXPECT_TRUE(fs::exists(cleaned)) << what << ": the child did not finish its clean-up";
   }
 }
 
