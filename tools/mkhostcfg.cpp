@@ -19,14 +19,20 @@ namespace {
 struct Field {
   const char* Option;
   const char* Dir;   // the directory's name under --all-under
-  LString<79> HostConfig::*Member;
+  LString<79> HostConfig::*Member;   // nullptr for FilePath, which is wider
 };
+
+// The field an option names, as a text of its own capacity.
+void SetField(HostConfig& record, const Field& f, std::string_view value) {
+  if (f.Member) (record.*f.Member).Assign(value);
+  else record.FilePath.Assign(value);
+}
 
 constexpr Field Fields[] = {
     {"--data-path", "Data", &HostConfig::DataPath}, {"--text-path", "Text", &HostConfig::TextPath},
     {"--lang-path", "Lang", &HostConfig::LangPath}, {"--menu-path", "Menu", &HostConfig::MenuPath},
     {"--logs-path", "Logs", &HostConfig::LogsPath}, {"--msgs-path", "Msgs", &HostConfig::MsgsPath},
-    {"--file-path", "File", &HostConfig::FilePath},
+    {"--file-path", "File", nullptr},
 };
 
 void Usage(std::FILE* to) {
@@ -70,12 +76,12 @@ int main(int argc, char** argv) {
     } else if (opt == "--all-under") {
       std::string base(val);
       if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
-      for (const Field& f : Fields) (record.*f.Member).Assign(base + f.Dir + '\\');
+      for (const Field& f : Fields) SetField(record, f, base + f.Dir + '\\');
       known = true;
     }
     for (const Field& f : Fields)
       if (opt == f.Option) {
-        (record.*f.Member).Assign(val);
+        SetField(record, f, val);
         known = true;
       }
     if (!known) Fail("unknown option: " + std::string(opt));

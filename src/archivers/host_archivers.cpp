@@ -10,6 +10,7 @@
 // Files go as absolute host paths (which never begin with "-"), except for
 // lha, which gets names in its working directory.
 #include "archivers/host_archivers.h"
+#include "platform/text.h"
 
 #include <cctype>
 
@@ -22,13 +23,6 @@ const HostArchiver Bridges[] = {
     {BridgeKind::Rar, "Rar.Exe", "rar", nullptr, true, false},
 };
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 }  // namespace
 

@@ -3,9 +3,8 @@
 
 #include <string_view>
 
+#include "platform/text.h"
+
 // The argument form of a name: the blank that closes an archiver's
 // extension ("Main.Zip ") separates names only in the text form of a tail.
-inline std::string_view ArgOf(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+constexpr std::string_view ArgOf(std::string_view s) { return TrimRight(s); }

@@ -114,18 +114,18 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg,
   for (int area = 1; area <= AreaCount; ++area) {
     const std::uint8_t slot = static_cast<std::uint8_t>(area);
     if (AreaIsEnabled(config, area)) {
-      MarkArea(slot, Busy);
+      MarkArea(slot, SlotState::Busy);
       CommandTail tail = AreaTail(config, hostCfg, row, area);
       const ChildRun run = RunArchiver(program.View(), tail);
       if (run.Succeeded()) {
-        MarkArea(slot, Done);
+        MarkArea(slot, SlotState::Done);
       } else {
         outcome.Fail(slot, run);
         EraseAreaArchive(AreaArchiveDir.View(), Area(area).Stem, row.Extension.View());
-        MarkArea(slot, Failed);
+        MarkArea(slot, SlotState::Failed);
       }
     } else {
-      MarkArea(slot, Skipped);
+      MarkArea(slot, SlotState::Skipped);
     }
     ReleaseTimeslice();
   }

@@ -96,7 +96,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
   const ArchiverEntry& row = ArchiverRow(archivers, config.ArchiverIndex);
   LString<12> program = row.Program;
   const std::string_view ext = row.Extension.View();
-  MarkArea(CombinedSlot, Busy);
+  MarkArea(CombinedSlot, SlotState::Busy);
   CheckIo(ChangeToDir(config.BackupPath.View()));
 
   LString<16> target{};
@@ -136,7 +136,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
   head.AddSwitches(row.Switches.View());
   if (tail.Count == head.Count + 1) {
     ReleaseTemp();
-    MarkArea(CombinedSlot, Skipped);
+    MarkArea(CombinedSlot, SlotState::Skipped);
     ReleaseTimeslice();
     return;
   }
@@ -150,12 +150,12 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
   if (ran && FileExists(tempName.View()) &&
       dos::ReplaceFile(ArgOf(tempName.View()), ArgOf(target.View())) == 0) {
     ReleaseTemp();
-    MarkArea(CombinedSlot, Done);
+    MarkArea(CombinedSlot, SlotState::Done);
   } else {
     ReleaseTemp();
     outcome.Fail(CombinedSlot, run);
     outcome.CombinedHeldBack = keepPrevious;
-    MarkArea(CombinedSlot, Failed);
+    MarkArea(CombinedSlot, SlotState::Failed);
   }
   ReleaseTimeslice();
 }

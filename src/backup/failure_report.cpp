@@ -7,6 +7,7 @@
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "console/crt.h"
+#include "platform/text.h"
 #include "runtime/globals.h"
 
 namespace {
@@ -53,8 +54,7 @@ void ReportFailedAreas(const BackupOutcome& outcome) {
     WriteCause(outcome.SlotRun[area]);
   }
   if (outcome.SlotFailed[CombinedSlot]) {
-    std::string_view ext = ArchiverRow(Archivers, Config.ArchiverIndex).Extension.View();
-    while (!ext.empty() && ext.back() == ' ') ext.remove_suffix(1);
+    std::string_view ext = TrimRight(ArchiverRow(Archivers, Config.ArchiverIndex).Extension.View());
     crt::Write("          the combined archive ");
     crt::Write(BaseName.View());
     crt::Write(".");

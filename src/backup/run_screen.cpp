@@ -9,6 +9,7 @@
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "console/crt.h"
+#include "platform/text.h"
 #include "runtime/globals.h"
 
 namespace {
@@ -48,23 +49,9 @@ LString<32> ArchivingLine() {
   return line;
 }
 
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 void TwoDigits(LString<8>& out, unsigned n) {
   out.Append(static_cast<char>('0' + n / 10 % 10));
   out.Append(static_cast<char>('0' + n % 10));
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
 }
 
 }  // namespace
@@ -96,7 +83,7 @@ void PrepareRunScreen() {
   crt::ShowLine(TrimRight(line.View()));
 }
 
-void MarkArea(std::uint8_t slot, std::uint8_t state) {
+void MarkArea(std::uint8_t slot, SlotState state) {
   crt::TextColor(MarkColour);
   crt::Window(1, 1, crt::ScreenCols, crt::ScreenRows);
   if (slot >= 1 && slot <= AreaCount) {
@@ -107,27 +94,25 @@ void MarkArea(std::uint8_t slot, std::uint8_t state) {
   }
   const char* word = nullptr;
   switch (state) {
-    case Busy:
+    case SlotState::Busy:
       crt::TextColor(BusyColour);
       crt::Write(static_cast<char>(BusyMark));
       word = "busy";
       break;
-    case Done:
+    case SlotState::Done:
       crt::Write(static_cast<char>(DoneMark));
       word = "done";
       break;
-    case Skipped:
+    case SlotState::Skipped:
       crt::Write('-');
       word = "skipped";
       break;
-    case Failed:
+    case SlotState::Failed:
       crt::TextColor(FailColour);
       crt::Write('x');
       crt::TextColor(MarkColour);
       word = "FAILED";
       break;
-    default:
-      return;
   }
   LString<64> line{};
   if (slot >= 1 && slot <= AreaCount)

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
-enum SlotState : std::uint8_t { Busy = 1, Done = 2, Skipped = 3, Failed = 4 };
+enum class SlotState : std::uint8_t { Busy = 1, Done = 2, Skipped = 3, Failed = 4 };
 
 // Read the date, set BaseName, draw the progress box and its labels.
 void PrepareRunScreen();
 // Draw slot 1..11's mark; leaves the whole screen as window, colour 11.
 // Failed (an archiver run that did not succeed) shows a red "x". Headless,
 // every mark is one line naming the slot and its state.
-void MarkArea(std::uint8_t slot, std::uint8_t state);
+void MarkArea(std::uint8_t slot, SlotState state);
 
 // nullptr when name may be the base name of the combined archive; else why
 // not: it equals an area's name stem or matches "Extra?" (the combined

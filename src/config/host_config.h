@@ -17,8 +17,10 @@ struct HostConfig {
   LString<79> LogsPath;     // also where "Sysop.Log" lies
   LString<79> MsgsPath;
   std::uint8_t Reserved482[804 - 482];
-  LString<79> FilePath;
-  std::uint8_t Reserved884[7076 - 884];
+  // Unlike the six above, the record gives this field no fixed width: its
+  // length byte may name up to 255 characters.
+  LString<255> FilePath;
+  std::uint8_t Reserved1060[7076 - 1060];
 };
 
 static_assert(sizeof(HostConfig) == 7076);

@@ -78,14 +78,14 @@ struct Console {
   int FedHead = 0, FedTail = 0;
 };
 
-Console g;
+Console Con;
 HeadlessEcho g_echo(&EchoOut);
 ScreenPresenter* g_presenter = nullptr;
 
 void ClearVideo() {
   for (int i = 0; i < ScreenCols * ScreenRows; ++i) {
-    g.Video[2 * i] = ' ';
-    g.Video[2 * i + 1] = InitialAttr;
+    Con.Video[2 * i] = ' ';
+    Con.Video[2 * i + 1] = InitialAttr;
   }
 }
 
@@ -93,14 +93,14 @@ struct InitVideo {
   InitVideo() { ClearVideo(); }
 } g_initVideo;
 
-std::uint8_t* Cell(int col, int row) { return g.Video + (row - 1) * 160 + (col - 1) * 2; }
+std::uint8_t* Cell(int col, int row) { return Con.Video + (row - 1) * 160 + (col - 1) * 2; }
 
 void Changed() {
-  if (!g.Terminal) return;
-  if (!g.Dirty) {
-    g.Dirty = true;
-    g.DirtySince = term::NowMs();
-  } else if (term::NowMs() - g.DirtySince >= FlushAfterMs) {
+  if (!Con.Terminal) return;
+  if (!Con.Dirty) {
+    Con.Dirty = true;
+    Con.DirtySince = term::NowMs();
+  } else if (term::NowMs() - Con.DirtySince >= FlushAfterMs) {
     Flush();
   }
 }
@@ -109,42 +109,42 @@ void FillRow(int row, int left, int right) {
   for (int c = left; c <= right; ++c) {
     std::uint8_t* p = Cell(c, row);
     p[0] = ' ';
-    p[1] = g.Attr;
+    p[1] = Con.Attr;
   }
 }
 
 void ScrollUp() {
-  std::size_t bytes = static_cast<std::size_t>(g.Right - g.Left + 1) * 2;
-  for (int r = g.Top; r < g.Bottom; ++r) std::memcpy(Cell(g.Left, r), Cell(g.Left, r + 1), bytes);
-  FillRow(g.Bottom, g.Left, g.Right);
+  std::size_t bytes = static_cast<std::size_t>(Con.Right - Con.Left + 1) * 2;
+  for (int r = Con.Top; r < Con.Bottom; ++r) std::memcpy(Cell(Con.Left, r), Cell(Con.Left, r + 1), bytes);
+  FillRow(Con.Bottom, Con.Left, Con.Right);
 }
 
 void LineFeed() {
-  if (g.Y < g.Bottom) ++g.Y;
+  if (Con.Y < Con.Bottom) ++Con.Y;
   else ScrollUp();
 }
 
 void PutOne(std::uint8_t ch) {
-  if (!g.Terminal) g_echo.Put(ch);
+  if (!Con.Terminal) g_echo.Put(ch);
   switch (ch) {
     case 7:
       if (g_presenter) g_presenter->Bell();
       return;
     case 8:
-      if (g.X > g.Left) --g.X;
+      if (Con.X > Con.Left) --Con.X;
       return;
     case 13:
-      g.X = g.Left;
+      Con.X = Con.Left;
       return;
     case 10:
       LineFeed();
       return;
     default: {
-      std::uint8_t* p = Cell(g.X, g.Y);
+      std::uint8_t* p = Cell(Con.X, Con.Y);
       p[0] = ch;
-      p[1] = g.Attr;
-      if (++g.X > g.Right) {
-        g.X = g.Left;
+      p[1] = Con.Attr;
+      if (++Con.X > Con.Right) {
+        Con.X = Con.Left;
         LineFeed();
       }
     }
@@ -152,9 +152,9 @@ void PutOne(std::uint8_t ch) {
 }
 
 bool TakeFed(std::uint8_t& b) {
-  if (g.FedHead == g.FedTail) return false;
-  b = static_cast<std::uint8_t>(g.Fed[g.FedHead]);
-  g.FedHead = (g.FedHead + 1) % static_cast<int>(sizeof g.Fed);
+  if (Con.FedHead == Con.FedTail) return false;
+  b = static_cast<std::uint8_t>(Con.Fed[Con.FedHead]);
+  Con.FedHead = (Con.FedHead + 1) % static_cast<int>(sizeof Con.Fed);
   return true;
 }
 
@@ -164,10 +164,10 @@ bool DrainFed() {
   bool any = false;
   std::uint8_t b;
   while (TakeFed(b)) {
-    g.Keys.Feed(b);
+    Con.Keys.Feed(b);
     any = true;
   }
-  if (any && g.Keys.Pending()) g.Keys.Timeout();
+  if (any && Con.Keys.Pending()) Con.Keys.Timeout();
   return any;
 }
 
@@ -176,22 +176,22 @@ void ShutdownAtExit() { Shutdown(); }
 }  // namespace
 
 void Startup() {
-  if (g.Started) return;
-  g.Started = true;
+  if (Con.Started) return;
+  Con.Started = true;
   ClearVideo();
-  g.Left = g.Top = 1;
-  g.Right = ScreenCols;
-  g.Bottom = ScreenRows;
-  g.X = g.Y = 1;
-  g.Attr = InitialAttr;
-  g.Shape = InitialShape;
+  Con.Left = Con.Top = 1;
+  Con.Right = ScreenCols;
+  Con.Bottom = ScreenRows;
+  Con.X = Con.Y = 1;
+  Con.Attr = InitialAttr;
+  Con.Shape = InitialShape;
   if (term::CanShowScreen(ScreenCols, ScreenRows)) {
     const ColourMode colours = term::NoColorAsked()   ? ColourMode::Monochrome
                                : term::HasTrueColor() ? ColourMode::TrueColour
                                                       : ColourMode::Basic;
     static ScreenPresenter presenter(&WriteStdout, colours, term::HasAlternateScreen());
     g_presenter = &presenter;
-    g.Terminal = true;
+    Con.Terminal = true;
     term::EnterRawMode();
     presenter.Begin();
     Flush();
@@ -201,17 +201,17 @@ void Startup() {
 }
 
 void Shutdown() {
-  if (!g.Started || g.Ended) return;
-  g.Ended = true;
-  if (!g.Terminal) {
+  if (!Con.Started || Con.Ended) return;
+  Con.Ended = true;
+  if (!Con.Terminal) {
     g_echo.Finish();
     g_block.Send();
     return;
   }
-  g_presenter->Present(g.Video, g.X, g.Y, g.Shape);
+  g_presenter->Present(Con.Video, Con.X, Con.Y, Con.Shape);
   g_presenter->End();
   term::RestoreMode();
-  g.Terminal = false;
+  Con.Terminal = false;
   // The DOS program left its last screen standing; the main screen gets
   // its rows as plain lines, down to the last one that holds anything.
   int last = 0;
@@ -234,44 +234,43 @@ void Shutdown() {
   WriteKeptRunLines();
 }
 
-bool OnTerminal() { return g.Terminal; }
+bool OnTerminal() { return Con.Terminal; }
 
 void Window(int left, int top, int right, int bottom) {
   dos::CheckBreak();
   if (left < 1 || top < 1 || right > ScreenCols || bottom > ScreenRows || left > right || top > bottom)
     return;
-  g.Left = left;
-  g.Top = top;
-  g.Right = right;
-  g.Bottom = bottom;
-  g.X = left;
-  g.Y = top;
+  Con.Left = left;
+  Con.Top = top;
+  Con.Right = right;
+  Con.Bottom = bottom;
+  Con.X = left;
+  Con.Y = top;
 }
 
-int WindowLeft() { return g.Left; }
-int WindowTop() { return g.Top; }
-int WindowRight() { return g.Right; }
-int WindowBottom() { return g.Bottom; }
+int WindowLeft() { return Con.Left; }
+int WindowRight() { return Con.Right; }
+int WindowBottom() { return Con.Bottom; }
 
 void GotoXY(int col, int row) {
   dos::CheckBreak();
-  int x = g.Left + col - 1, y = g.Top + row - 1;
-  if (col < 1 || row < 1 || x > g.Right || y > g.Bottom) return;
-  g.X = x;
-  g.Y = y;
-  if (!g.Terminal) g_echo.CursorMoved();
+  int x = Con.Left + col - 1, y = Con.Top + row - 1;
+  if (col < 1 || row < 1 || x > Con.Right || y > Con.Bottom) return;
+  Con.X = x;
+  Con.Y = y;
+  if (!Con.Terminal) g_echo.CursorMoved();
 }
 
-int WhereX() { return g.X - g.Left + 1; }
-int WhereY() { return g.Y - g.Top + 1; }
+int WhereX() { return Con.X - Con.Left + 1; }
+int WhereY() { return Con.Y - Con.Top + 1; }
 
 void TextColor(std::uint8_t color) {
   dos::CheckBreak();
-  g.Attr = static_cast<std::uint8_t>((g.Attr & 0x70) | (color & 0x8F));
+  Con.Attr = static_cast<std::uint8_t>((Con.Attr & 0x70) | (color & 0x8F));
 }
 
-std::uint8_t TextAttr() { return g.Attr; }
-void SetTextAttr(std::uint8_t attr) { g.Attr = attr; }
+std::uint8_t TextAttr() { return Con.Attr; }
+void SetTextAttr(std::uint8_t attr) { Con.Attr = attr; }
 
 void Write(std::string_view text) {
   dos::CheckBreak();
@@ -324,10 +323,10 @@ void WriteNumber(long value) {
 
 void ClrScr() {
   dos::CheckBreak();
-  for (int r = g.Top; r <= g.Bottom; ++r) FillRow(r, g.Left, g.Right);
-  g.X = g.Left;
-  g.Y = g.Top;
-  if (!g.Terminal) g_echo.Cleared();
+  for (int r = Con.Top; r <= Con.Bottom; ++r) FillRow(r, Con.Left, Con.Right);
+  Con.X = Con.Left;
+  Con.Y = Con.Top;
+  if (!Con.Terminal) g_echo.Cleared();
   Changed();
 }
 
@@ -335,27 +334,19 @@ char ReadKey() {
   dos::CheckBreak();
   Flush();
   char key;
-  while (!g.Keys.Next(key)) {
+  while (!Con.Keys.Next(key)) {
     if (DrainFed()) continue;
     char buf[64];
-    int n = term::ReadKeyBytes(buf, sizeof buf, g.Keys.Pending() ? EscWaitMs : -1);
+    int n = term::ReadKeyBytes(buf, sizeof buf, Con.Keys.Pending() ? EscWaitMs : -1);
     dos::CheckBreak();
     if (n > 0) {
-      for (int i = 0; i < n; ++i) g.Keys.Feed(static_cast<std::uint8_t>(buf[i]));
+      for (int i = 0; i < n; ++i) Con.Keys.Feed(static_cast<std::uint8_t>(buf[i]));
     } else {
-      g.Keys.Timeout();
-      if (n < 0 && !g.Keys.HasKey()) return 27;
+      Con.Keys.Timeout();
+      if (n < 0 && !Con.Keys.HasKey()) return 27;
     }
   }
   return key;
-}
-
-bool KeyPressed() {
-  dos::CheckBreak();
-  Flush();
-  DrainFed();
-  if (g.Keys.HasKey()) return true;
-  return !g.Keys.Pending() && term::KeyBytesWaiting();
 }
 
 void Delay(unsigned ms) {
@@ -365,7 +356,7 @@ void Delay(unsigned ms) {
   dos::CheckBreak();
 }
 
-std::uint8_t* VideoMemory() { return g.Video; }
+std::uint8_t* VideoMemory() { return Con.Video; }
 
 void PutChar(int col, int row, std::uint8_t ch) {
   dos::CheckBreak();
@@ -383,29 +374,29 @@ void PutCell(int col, int row, std::uint8_t ch, std::uint8_t attr) {
 }
 
 void SetCursorShape(std::uint16_t shape) {
-  g.Shape = shape;
+  Con.Shape = shape;
   Changed();
 }
 
-std::uint16_t CursorShape() { return g.Shape; }
+std::uint16_t CursorShape() { return Con.Shape; }
 
 void Flush() {
-  if (!g.Terminal) {
+  if (!Con.Terminal) {
     g_block.Send();
     return;
   }
-  g_presenter->Present(g.Video, g.X, g.Y, g.Shape);
-  g.Dirty = false;
+  g_presenter->Present(Con.Video, Con.X, Con.Y, Con.Shape);
+  Con.Dirty = false;
 }
 
 void ShowLine(std::string_view utf8) {
   dos::CheckBreak();
-  if (!g.Terminal) g_echo.Line(utf8);
+  if (!Con.Terminal) g_echo.Line(utf8);
 }
 
 void SetCapture(bool on) {
-  g.Capture = on;
-  if (g.Terminal) return;
+  Con.Capture = on;
+  if (Con.Terminal) return;
   g_echo.Capture(on);
   g_block.Send();
   g_gather = on;
@@ -413,10 +404,10 @@ void SetCapture(bool on) {
 
 void FeedKeys(std::string_view bytes) {
   for (char c : bytes) {
-    int next = (g.FedTail + 1) % static_cast<int>(sizeof g.Fed);
-    if (next == g.FedHead) return;
-    g.Fed[g.FedTail] = c;
-    g.FedTail = next;
+    int next = (Con.FedTail + 1) % static_cast<int>(sizeof Con.Fed);
+    if (next == Con.FedHead) return;
+    Con.Fed[Con.FedTail] = c;
+    Con.FedTail = next;
   }
 }
 

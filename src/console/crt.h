@@ -36,7 +36,6 @@ bool OnTerminal();
 // Text window, in screen coordinates. The cursor goes to its top-left cell.
 void Window(int left, int top, int right, int bottom);
 int WindowLeft();
-int WindowTop();
 int WindowRight();
 int WindowBottom();
 
@@ -67,7 +66,6 @@ void ClrScr();
 // Wait for a key: ordinary characters as their code, extended keys as 0 and
 // then the scan code on the next call. Enter is 13, Backspace 8, Esc 27.
 char ReadKey();
-bool KeyPressed();
 
 // Wait, in milliseconds (flushes the screen first).
 void Delay(unsigned ms);

@@ -6,9 +6,24 @@
 // the probes' answers can be injected and the logic checked.
 #include "console/multitasker.h"
 
-std::uint8_t Multitasker;
+#include "console/crt.h"
+
+MultitaskerKind Multitasker;
 std::uint8_t MultitaskerMajor;
 std::uint8_t MultitaskerMinor;
+
+namespace {
+
+const char* MultitaskerName(MultitaskerKind kind) {
+  switch (kind) {
+    case MultitaskerKind::DesqView: return "DesqView";
+    case MultitaskerKind::OS2: return "OS/2";
+    case MultitaskerKind::Windows: return "Windows";
+    default: return "";
+  }
+}
+
+}  // namespace
 
 MultitaskerProbes HostProbes() {
   MultitaskerProbes p{};
@@ -22,19 +37,19 @@ MultitaskerProbes HostProbes() {
 void DetectMultitasker() { DetectMultitasker(HostProbes()); }
 
 void DetectMultitasker(const MultitaskerProbes& p) {
-  std::uint8_t kind = Dos;
+  MultitaskerKind kind = MultitaskerKind::Dos;
   std::uint8_t major = p.DosMajor;
   std::uint8_t minor = p.DosMinor;
   if (p.Os2Major == 20) {
-    kind = OS2;
+    kind = MultitaskerKind::OS2;
     major = 20 / 10;
     minor = p.Os2Minor;
   } else if (p.WindowsAnswers) {
-    kind = Windows;
+    kind = MultitaskerKind::Windows;
     major = p.WinMajor;
     minor = p.WinMinor;
   } else if (p.DesqViewAnswers) {
-    kind = DesqView;
+    kind = MultitaskerKind::DesqView;
     major = p.DvMajor;
     minor = p.DvMinor;
   }
@@ -46,4 +61,20 @@ void DetectMultitasker(const MultitaskerProbes& p) {
 void ReleaseTimeslice() {
   // Under DESQview, OS/2 or Windows the DOS program gave up its slice here.
   // A Linux process is scheduled preemptively: there is nothing to give up.
+}
+
+void WriteMultitaskerNotice() {
+  if (Multitasker == MultitaskerKind::Dos || Multitasker == MultitaskerKind::None) return;
+  crt::WriteLn();
+  crt::TextColor(3);
+  crt::Write("Releasing timeslices under ");
+  crt::Write(MultitaskerName(Multitasker));
+  crt::Write(" v");
+  crt::WriteNumber(MultitaskerMajor);
+  crt::Write(".");
+  crt::WriteNumber(MultitaskerMinor);
+  crt::WriteLn(".");
+  ReleaseTimeslice();
+  crt::Delay(150);
+  ReleaseTimeslice();
 }

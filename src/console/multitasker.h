@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-enum MultitaskerKind : std::uint8_t { Dos = 1, OS2 = 2, DesqView = 3, Windows = 4 };
+// 0 until DetectMultitasker has run.
+enum class MultitaskerKind : std::uint8_t { None = 0, Dos = 1, OS2 = 2, DesqView = 3, Windows = 4 };
 
-extern std::uint8_t Multitasker;
+extern MultitaskerKind Multitasker;
 extern std::uint8_t MultitaskerMajor;
 extern std::uint8_t MultitaskerMinor;
 
@@ -23,3 +24,8 @@ MultitaskerProbes HostProbes();
 void DetectMultitasker();
 void DetectMultitasker(const MultitaskerProbes& probes);
 void ReleaseTimeslice();
+
+// The notice "Releasing timeslices under <name> v<major>.<minor>." framed
+// by an empty line, written when a multitasker was found; nothing under
+// plain DOS.
+void WriteMultitaskerNotice();

@@ -11,14 +11,12 @@
 
 #include "console/console_startup.h"
 #include "console/crt.h"
+#include "console/version.h"
 
 namespace {
 
 constexpr std::uint8_t Blank = 0x0F;
 constexpr std::string_view Heading = "Quillmar Backup";
-constexpr std::string_view MakerLine = "The QMBackup developers";               // 23 cells
-constexpr std::string_view RightsNotice = "(C) 1996-2026 The QMBackup authors.";  // 35 cells
-constexpr const char* Version = "1.5";
 
 struct Image { std::uint8_t Bytes[4000]; };
 
@@ -134,7 +132,7 @@ constexpr Image Build() {
   // "Version", a blank and the version written by ShowTitleScreen.
   Text(im, Centred(7 + 1 + 3), 3, "Version", 0x08);
   Text(im, Centred(MakerLine.size()), 4, MakerLine, 0x03);
-  Text(im, Centred(RightsNotice.size()), 5, RightsNotice, 0x0B);
+  Text(im, Centred(CopyrightLine.size()), 5, CopyrightLine, 0x0B);
   for (const Run& r : Ornaments) {
     if (static_cast<int>(r.Glyphs.size()) != r.Last - r.First + 1) throw "a run does not fill its columns";
     for (int c = r.First; c <= r.Last; ++c) Set(im, c, r.Row, CellOf(r.Glyphs[c - r.First]), r.Attr);
@@ -169,5 +167,5 @@ void ShowTitleScreen() {
   std::memcpy(crt::VideoMemory(), TitleScreen, sizeof TitleScreen);
   crt::GotoXY(43, 3);
   crt::TextColor(8);
-  crt::Write(Version);
+  crt::Write(VersionText);
 }

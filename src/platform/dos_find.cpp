@@ -15,11 +15,11 @@
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_view.h"
+#include "platform/text.h"
 
 namespace dos {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool MatchPart(std::string_view pat, std::string_view name) {
   std::size_t j = 0;
@@ -29,7 +29,7 @@ bool MatchPart(std::string_view pat, std::string_view name) {
       if (j < name.size()) ++j;  // one character, or nothing at the end
       continue;
     }
-    if (j >= name.size() || Upper(p) != Upper(name[j])) return false;
+    if (j >= name.size() || AsciiUpper(p) != AsciiUpper(name[j])) return false;
     ++j;
   }
   return j == name.size();
@@ -61,7 +61,7 @@ bool AttrOf(const std::string& host, const struct stat& st, std::uint8_t& attr) 
 bool NameOrder(const std::string& a, const std::string& b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i)
-    if (Upper(a[i]) != Upper(b[i])) return Upper(a[i]) < Upper(b[i]);
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return AsciiUpper(a[i]) < AsciiUpper(b[i]);
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
 }

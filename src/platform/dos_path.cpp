@@ -18,23 +18,16 @@
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_view.h"
+#include "platform/text.h"
 
 namespace dos::view {
 namespace {
 
-View g_view;
-bool g_loaded = false;
+View LoadedView;
+bool ViewLoaded = false;
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
 
 // Host path components, "." and ".." applied lexically.
 std::vector<std::string> HostParts(std::string_view path) {
@@ -115,7 +108,7 @@ bool FindEntry(const std::string& hostDir, std::string_view name, std::string& r
   bool found = false;
   while (dirent* e = ::readdir(d)) {
     std::string_view n(e->d_name);
-    if (!SameIgnoringCase(n, name)) continue;
+    if (!SameText(n, name)) continue;
     if (!found || n < std::string_view(real)) real.assign(n);
     found = true;
   }
@@ -154,13 +147,13 @@ void Reload() {
       // C:'s directory is unreachable; every path on it will fail clearly.
     }
   }
-  g_view = std::move(v);
-  g_loaded = true;
+  LoadedView = std::move(v);
+  ViewLoaded = true;
 }
 
 View& Get() {
-  if (!g_loaded) Reload();
-  return g_view;
+  if (!ViewLoaded) Reload();
+  return LoadedView;
 }
 
 std::string JoinHost(const std::string& root, const std::vector<std::string>& parts) {

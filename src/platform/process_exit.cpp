@@ -20,13 +20,13 @@
 namespace dos {
 namespace {
 
-ExitProcFn g_exitProc = nullptr;
-volatile std::sig_atomic_t g_pending = 0;
+ExitProcFn CurrentExitProc = nullptr;
+volatile std::sig_atomic_t PendingSignal = 0;
 int g_pipe[2] = {-1, -1};
 bool g_installed = false;
 
 void OnBreak(int sig) {
-  if (g_pending == 0) g_pending = sig;
+  if (PendingSignal == 0) PendingSignal = sig;
   if (g_pipe[1] >= 0) {
     int saved = errno;
     char b = 1;
@@ -49,14 +49,14 @@ void EnsurePipe() {
 
 }  // namespace
 
-ExitProcFn GetExitProc() { return g_exitProc; }
-void SetExitProc(ExitProcFn proc) { g_exitProc = proc; }
+ExitProcFn GetExitProc() { return CurrentExitProc; }
+void SetExitProc(ExitProcFn proc) { CurrentExitProc = proc; }
 
 void Terminate(int exitCode) {
   // Each procedure is taken out of the slot before it runs; one that chains
   // on puts its predecessor back, so the loop runs the whole chain once.
-  while (ExitProcFn proc = g_exitProc) {
-    g_exitProc = nullptr;
+  while (ExitProcFn proc = CurrentExitProc) {
+    CurrentExitProc = nullptr;
     proc();
   }
   std::fflush(nullptr);
@@ -83,7 +83,7 @@ void InstallBreakHandlers() {
   g_installed = true;
 }
 
-int PendingBreak() { return g_pending; }
+int PendingBreak() { return PendingSignal; }
 
 int BreakWakeFd() {
   EnsurePipe();
@@ -91,7 +91,7 @@ int BreakWakeFd() {
 }
 
 void CheckBreak() {
-  int sig = g_pending;
+  int sig = PendingSignal;
   if (sig == 0) return;
   Terminate(sig == SIGINT ? 255 : 128 + sig);
 }

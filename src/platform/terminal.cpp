@@ -141,11 +141,6 @@ int ReadKeyBytes(char* buf, int max, int timeoutMs) {
   }
 }
 
-bool KeyBytesWaiting() {
-  struct pollfd p {InputFd(), POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
-}
-
 std::uint64_t NowMs() {
   struct timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -35,8 +35,6 @@ void WriteOut(const char* bytes, std::size_t count);
 // the first; returns the count read, 0 on timeout or when a break arrived
 // (the caller checks for it), -1 at the end of input.
 int ReadKeyBytes(char* buf, int max, int timeoutMs);
-// True when key bytes can be read without waiting.
-bool KeyBytesWaiting();
 
 // Milliseconds of a monotonic clock.
 std::uint64_t NowMs();

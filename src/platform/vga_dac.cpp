@@ -22,8 +22,8 @@ constexpr Palette Standard() {
   return p;
 }
 
-Palette g_dac = Standard();
-std::uint32_t g_changes = 0;
+Palette Dac = Standard();
+std::uint32_t DacChangeCount = 0;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void ReadDac(std::uint8_t index, std::uint8_t& red, std::uint8_t& green, std::ui
     red = green = blue = 0;
     return;
   }
-  const Entry& e = g_dac.E[index];
+  const Entry& e = Dac.E[index];
   red = e.R;
   green = e.G;
   blue = e.B;
@@ -42,17 +42,17 @@ void WriteDac(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uin
   if (index >= DacEntries) return;
   Entry n{static_cast<std::uint8_t>(red & 0x3F), static_cast<std::uint8_t>(green & 0x3F),
           static_cast<std::uint8_t>(blue & 0x3F)};
-  Entry& e = g_dac.E[index];
+  Entry& e = Dac.E[index];
   if (e.R == n.R && e.G == n.G && e.B == n.B) return;
   e = n;
-  ++g_changes;
+  ++DacChangeCount;
 }
 
-std::uint32_t DacChanges() { return g_changes; }
+std::uint32_t DacChanges() { return DacChangeCount; }
 
 void ResetDac() {
-  g_dac = Standard();
-  ++g_changes;
+  Dac = Standard();
+  ++DacChangeCount;
 }
 
 std::uint8_t DacIndexOfColour(std::uint8_t colour) {

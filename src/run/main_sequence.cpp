@@ -37,15 +37,6 @@ namespace {
 
 constexpr unsigned FadeStepMs = 15;
 
-const char* MultitaskerName(std::uint8_t kind) {
-  switch (kind) {
-    case DesqView: return "DesqView";
-    case OS2: return "OS/2";
-    case Windows: return "Windows";
-    default: return "";
-  }
-}
-
 // A -B name that would make the combined archive collide with an area
 // archive, pack itself, or name another path is refused before anything is
 // touched.
@@ -111,33 +102,17 @@ void ApplyCommandLine(const CommandLine& line) {
 
 }  // namespace
 
-void WriteMultitaskerNotice() {
-  if (Multitasker == Dos || Multitasker == 0) return;
-  crt::WriteLn();
-  crt::TextColor(3);
-  crt::Write("Releasing timeslices under ");
-  crt::Write(MultitaskerName(Multitasker));
-  crt::Write(" v");
-  crt::WriteNumber(MultitaskerMajor);
-  crt::Write(".");
-  crt::WriteNumber(MultitaskerMinor);
-  crt::WriteLn(".");
-  ReleaseTimeslice();
-  crt::Delay(150);
-  ReleaseTimeslice();
-}
-
 void RunMainSequence(const CommandLine& line) {
-  ProgramHome.Assign(ProgramDir().View());           // 1
-  OverrideName.Clear();                              // 2
-  InitArchiverTable(Archivers);                      // 3
-  ShowBanner();                                      // 4
-  DetectMultitasker();                               // 5
-  WriteMultitaskerNotice();                          // 6
-  ApplyCommandLine(line);                            // 7
-  LoadConfig("QmBackup.Cfg");                        // 8
-  LoadHostConfig();                                  // 9
-  if (OverrideArchiver != 0)                         // 10
+  ProgramHome.Assign(ProgramDir().View());
+  OverrideName.Clear();
+  InitArchiverTable(Archivers);
+  ShowBanner();
+  DetectMultitasker();
+  WriteMultitaskerNotice();
+  ApplyCommandLine(line);
+  LoadConfig("QmBackup.Cfg");
+  LoadHostConfig();
+  if (OverrideArchiver != 0)
     Config.ArchiverIndex = OverrideArchiver;
   CheckArchiverIndex();
   CheckOverrideName();
@@ -145,23 +120,23 @@ void RunMainSequence(const CommandLine& line) {
   AcquireRunLock(Config);
 
   BackupOutcome outcome;
-  TitleStep(Config.ScreenFades != 0);                // 11
-  PrepareRunScreen();                                // 12
-  ArchiveAreas(Config, HostCfg, Archivers, outcome); // 13
-  CombineArchives(Config, Archivers, outcome);       // 14
-  DeleteAreaArchives(Config, Archivers);             // 15
+  TitleStep(Config.ScreenFades != 0);
+  PrepareRunScreen();
+  ArchiveAreas(Config, HostCfg, Archivers, outcome);
+  CombineArchives(Config, Archivers, outcome);
+  DeleteAreaArchives(Config, Archivers);
   // Only a clean run may purge: after a failed one the older archives may
   // be all that is left of some area.
-  if (Config.DaysToKeep != 0 && !outcome.AnyFailed()) // 16
+  if (Config.DaysToKeep != 0 && !outcome.AnyFailed())
     PurgeOldBackups(Config);
-  WriteSysopLog(HostCfg, outcome.AnyFailed());       // 17
-  crt::Window(1, 1, 80, 25);                         // 18
-  ClosingBanner(Config.ScreenFades != 0);            // 19
-  ChangeToDir(ProgramHome.View());                   // 20: outcome not examined
-  CursorNormal();                                    // 21
+  WriteSysopLog(HostCfg, outcome.AnyFailed());
+  crt::Window(1, 1, 80, 25);
+  ClosingBanner(Config.ScreenFades != 0);
+  ChangeToDir(ProgramHome.View());
+  CursorNormal();
   if (outcome.AnyFailed()) {
     ReportFailedAreas(outcome);
     Halt(ExitBackupFailed);
   }
-  Halt(0);                                           // 22
+  Halt(0);
 }

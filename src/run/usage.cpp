@@ -2,7 +2,7 @@
 // each option's line sits beside the others'.
 #include "run/usage.h"
 
-#include "runtime/globals.h"
+#include "console/version.h"
 
 namespace {
 
@@ -37,6 +37,5 @@ constexpr const char* UsageText =
 void WriteUsage(std::FILE* out) { std::fputs(UsageText, out); }
 
 void WriteVersion(std::FILE* out) {
-  std::fputs(VersionText, out);
-  std::fputs("\n", out);
+  std::fprintf(out, "%.*s\n", static_cast<int>(VersionText.size()), VersionText.data());
 }

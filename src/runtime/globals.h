@@ -20,5 +20,3 @@ extern ClockRec Clock;
 // Read the system date into Clock.Year/Month/Day, the time into Hour/Min/Sec.
 void ReadClockDate();
 void ReadClockTime();
-
-constexpr const char* VersionText = "1.5";

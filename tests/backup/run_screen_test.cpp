@@ -95,9 +95,9 @@ TEST_F(RunScreenTest, BaseNameFromOverrideDateOrDefault) {
 }
 
 TEST_F(RunScreenTest, MarksOfEverySlotAndState) {
-  struct Case { std::uint8_t State; std::uint8_t Char; std::uint8_t Attr; };
+  struct Case { SlotState State; std::uint8_t Char; std::uint8_t Attr; };
   const Case cases[] = {
-      {Busy, 0xF9, 0x8B}, {Done, 0xFB, 0x0B}, {Skipped, '-', 0x0B}, {Failed, 'x', 0x0C}};
+      {SlotState::Busy, 0xF9, 0x8B}, {SlotState::Done, 0xFB, 0x0B}, {SlotState::Skipped, '-', 0x0B}, {SlotState::Failed, 'x', 0x0C}};
   struct Cell { int Col, Row; };
   Cell cells[12];
   for (int s = 1; s <= 5; ++s) cells[s] = {17, 7 + s};
@@ -106,11 +106,11 @@ TEST_F(RunScreenTest, MarksOfEverySlotAndState) {
   for (const Case& c : cases) {
     for (int s = 1; s <= 11; ++s) {
       MarkArea(static_cast<std::uint8_t>(s), c.State);
-      EXPECT_EQ(Ch(cells[s].Col, cells[s].Row), c.Char) << "slot " << s << " state " << int(c.State);
-      EXPECT_EQ(At(cells[s].Col, cells[s].Row), c.Attr) << "slot " << s << " state " << int(c.State);
+      EXPECT_EQ(Ch(cells[s].Col, cells[s].Row), c.Char) << "slot " << s << " state " << static_cast<int>(c.State);
+      EXPECT_EQ(At(cells[s].Col, cells[s].Row), c.Attr) << "slot " << s << " state " << static_cast<int>(c.State);
       EXPECT_EQ(crt::WindowLeft(), 1);
       EXPECT_EQ(crt::WindowBottom(), 25);
-      EXPECT_EQ(crt::TextAttr() & 0x8F, c.State == Busy ? 0x8B : 0x0B);
+      EXPECT_EQ(crt::TextAttr() & 0x8F, c.State == SlotState::Busy ? 0x8B : 0x0B);
     }
   }
   // Each mark stands two columns left of its label.
@@ -121,13 +121,13 @@ TEST_F(RunScreenTest, MarksOfEverySlotAndState) {
 TEST_F(RunScreenTest, MarkAfterAnArchiverRunLandsOnTheWholeScreen) {
   crt::Window(11, 15, 68, 24);   // as the archiver run leaves it
   crt::TextColor(8);
-  MarkArea(3, Done);
+  MarkArea(3, SlotState::Done);
   EXPECT_EQ(Ch(17, 10), 0xFB);
   EXPECT_EQ(At(17, 10), 0x0B);
   EXPECT_EQ(Ch(11 + 16, 15 + 9), ' ');   // not relative to the activity window
 
-  MarkArea(3, Busy);
-  MarkArea(3, Skipped);   // a later mark replaces the blinking one
+  MarkArea(3, SlotState::Busy);
+  MarkArea(3, SlotState::Skipped);   // a later mark replaces the blinking one
   EXPECT_EQ(Ch(17, 10), '-');
   EXPECT_EQ(At(17, 10), 0x0B);
 }

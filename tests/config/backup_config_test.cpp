@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ struct DefaultCase {
   const char* Quillmar;   // nullptr: not set
   const char* HostPath;   // expected
 };
+
+// The case's name in test listings, rather than its bytes.
+void PrintTo(const DefaultCase& c, std::ostream* os) { *os << c.Name; }
 
 class DefaultConfigTest : public ConfigTestDir, public ::testing::WithParamInterface<DefaultCase> {};
 

@@ -67,14 +67,25 @@ TEST_F(HostConfigTest, DefaultHomeDirectoryIsWhereTheFileIsRead) {
 TEST_F(HostConfigTest, DamagedLengthBytesStayInsideTheirFields) {
   std::vector<std::uint8_t> rec = HostRecord();
   rec[2] = 0xFF;
-  rec[804] = 80;
   WriteBytes("BBS/Config.Qm", rec);
   LoadHostConfig();
   EXPECT_EQ(HostCfg.DataPath.Length(), 79u);
-  EXPECT_EQ(HostCfg.FilePath.View().size(), 79u);
   LString<255> log = MakeLString<255>(HostCfg.LogsPath.View());
   log.Append("Sysop.Log");
   EXPECT_EQ(log.View(), "D:\\BBS\\LOGS\\Sysop.Log");
+}
+
+TEST_F(HostConfigTest, FilePathHoldsAsManyCharactersAsItsLengthByteGives) {
+  // The file area's directory has no fixed width in the record: a long
+  // Linux path must reach the archiver whole, not cut at 79 characters.
+  const std::string longPath = "D:\\" + std::string(102, 'f') + "\\UPLOADS\\";
+  std::vector<std::uint8_t> rec = HostRecord();
+  rec[804] = static_cast<std::uint8_t>(longPath.size());
+  std::copy(longPath.begin(), longPath.end(), rec.begin() + 805);
+  WriteBytes("BBS/Config.Qm", rec);
+  LoadHostConfig();
+  EXPECT_EQ(longPath.size(), 114u);
+  EXPECT_EQ(HostCfg.FilePath.View(), longPath);
 }
 
 using HostConfigStopTest = HostConfigTest;

@@ -54,7 +54,7 @@ TEST(TitleScreen, Heading) {
   EXPECT_EQ(At(TitleScreen, 35, 3), 0x08);
   EXPECT_EQ(At(TitleScreen, 41, 3), 0x08);
   // The maker's line and the rights notice fill exactly their columns.
-  const struct { int row, first, last, attr; } lines[] = {{4, 29, 51, 0x03}, {5, 23, 57, 0x0B}};
+  const struct { int row, first, last, attr; } lines[] = {{4, 29, 51, 0x03}, {5, 22, 59, 0x0B}};
   for (const auto& l : lines) {
     EXPECT_NE(Ch(TitleScreen, l.first, l.row), ' ') << l.row;
     EXPECT_NE(Ch(TitleScreen, l.last, l.row), ' ') << l.row;

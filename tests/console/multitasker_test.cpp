@@ -1,5 +1,5 @@
-// Multitasker detection order and the notice of the main sequence, checked
-// on the in-memory screen with injected probe answers.
+// Multitasker detection order and its notice, checked on the in-memory
+// screen with injected probe answers.
 #include <gtest/gtest.h>
 
 #include "screen_cells.h"
@@ -8,7 +8,6 @@
 
 #include "console/crt.h"
 #include "console/multitasker.h"
-#include "run/main_sequence.h"
 
 namespace {
 
@@ -17,19 +16,20 @@ using screen_cells::RowText;
 struct Case {
   const char* what;
   MultitaskerProbes probes;
-  std::uint8_t kind, major, minor;
+  MultitaskerKind kind;
+  std::uint8_t major, minor;
   const char* notice;  // row 2 after the notice; "" for none
 };
 
 TEST(Multitasker, DetectionOrderAndNotice) {
   const Case cases[] = {
-      {"plain DOS", {6, 22, 6, 22, false, 0, 0, false, 0, 0}, Dos, 6, 22, ""},
-      {"OS/2 box before any other probe", {20, 30, 20, 30, true, 4, 0, true, 2, 1}, OS2, 2, 30,
+      {"plain DOS", {6, 22, 6, 22, false, 0, 0, false, 0, 0}, MultitaskerKind::Dos, 6, 22, ""},
+      {"OS/2 box before any other probe", {20, 30, 20, 30, true, 4, 0, true, 2, 1}, MultitaskerKind::OS2, 2, 30,
        "Releasing timeslices under OS/2 v2.30."},
-      {"major 10 is not OS/2", {10, 0, 10, 0, false, 0, 0, false, 0, 0}, Dos, 10, 0, ""},
-      {"Windows 4.0", {7, 0, 7, 0, true, 4, 0, true, 2, 1}, Windows, 4, 0,
+      {"major 10 is not OS/2", {10, 0, 10, 0, false, 0, 0, false, 0, 0}, MultitaskerKind::Dos, 10, 0, ""},
+      {"Windows 4.0", {7, 0, 7, 0, true, 4, 0, true, 2, 1}, MultitaskerKind::Windows, 4, 0,
        "Releasing timeslices under Windows v4.0."},
-      {"DESQview 2.10", {6, 22, 6, 22, false, 0, 0, true, 2, 10}, DesqView, 2, 10,
+      {"DESQview 2.10", {6, 22, 6, 22, false, 0, 0, true, 2, 10}, MultitaskerKind::DesqView, 2, 10,
        "Releasing timeslices under DesqView v2.10."},
   };
   crt::Startup();
@@ -46,10 +46,9 @@ TEST(Multitasker, DetectionOrderAndNotice) {
     EXPECT_EQ(RowText(2), c.notice);
     EXPECT_EQ(crt::WhereY(), *c.notice ? 3 : 1);
   }
-  // Linux answers no probe: plain DOS, and a release is harmless.
+  // Linux answers no probe: plain DOS.
   DetectMultitasker();
-  EXPECT_EQ(Multitasker, Dos);
-  for (int i = 0; i < 1000; ++i) ReleaseTimeslice();
+  EXPECT_EQ(Multitasker, MultitaskerKind::Dos);
 }
 
 }  // namespace
