@@ -213,24 +213,14 @@ void Shutdown() {
   term::RestoreMode();
   Con.Terminal = false;
   // The DOS program left its last screen standing; the main screen gets
-  // its rows as plain lines, down to the last one that holds anything.
-  int last = 0;
-  for (int r = 1; r <= ScreenRows; ++r)
+  // its rows, in their colours, down to the last one that holds anything
+  // or, when the cursor stands below it, to the cursor's line (so the
+  // empty line that closes a message stays).
+  int last = g.X > g.Left ? g.Y : g.Y - 1;
+  for (int r = last + 1; r <= ScreenRows; ++r)
     for (int c = 1; c <= ScreenCols; ++c)
       if (Cell(c, r)[0] != ' ' && Cell(c, r)[0] != 0) last = r;
-  for (int r = 1; r <= last; ++r) {
-    char line[ScreenCols * 3 + 1];
-    std::size_t n = 0;
-    int end = ScreenCols;
-    while (end > 0 && (Cell(end, r)[0] == ' ' || Cell(end, r)[0] == 0)) --end;
-    for (int c = 1; c <= end; ++c) {
-      std::string_view u = cp437::ToUtf8(Cell(c, r)[0]);
-      std::memcpy(line + n, u.data(), u.size());
-      n += u.size();
-    }
-    line[n++] = '\n';
-    term::WriteOut(line, n);
-  }
+  g_presenter->Reprint(g.Video, last);
   WriteKeptRunLines();
 }
 

@@ -158,4 +158,27 @@ void ScreenPresenter::End() {
   shape_ = -1;
 }
 
+void ScreenPresenter::Reprint(const std::uint8_t* video, int lastRow) {
+  if (lastRow > 25) lastRow = 25;
+  for (int row = 0; row < lastRow; ++row) {
+    const std::uint8_t* cells = video + row * 160;
+    // A blank on black shows as nothing; one on a colour is part of a bar.
+    int end = 80;
+    while (end > 0) {
+      std::uint8_t ch = cells[2 * (end - 1)], attr = cells[2 * (end - 1) + 1];
+      if ((ch != ' ' && ch != 0) || (attr & 0x70) != 0) break;
+      --end;
+    }
+    for (int col = 0; col < end; ++col) {
+      SetAttr(cells[2 * col + 1]);
+      std::string_view glyph = cp437::ToUtf8(cells[2 * col]);
+      Append(glyph.data(), glyph.size());
+    }
+    if (attr_ != -1) Append("\x1b[0m");
+    attr_ = -1;
+    Append("\n");
+  }
+  SendOut();
+}
+
 }  // namespace crt

@@ -35,6 +35,11 @@ class ScreenPresenter {
   void Bell() { bell_ = true; }
   // Give the terminal back: colours, wrap, cursor and its shape, main screen.
   void End();
+  // After End(): rows 1..lastRow of the video image as lines of the main
+  // screen, each cell in its colours (as the colour mode shows them), blanks
+  // on the terminal's own background cut at a row's end, colours reset
+  // before each line break.
+  void Reprint(const std::uint8_t* video, int lastRow);
 
  private:
   static constexpr std::size_t Capacity = 256 * 1024;  // above a full 24-bit redraw
