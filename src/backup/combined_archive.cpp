@@ -117,8 +117,11 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
   tempName.Append(ext);
   LString<255> tempFull = InCurrentDir(ArgOf(tempName.View()));
   GuardTemp(tempFull.View());
-  // A leftover of a run that was killed outright would be updated, not made anew.
-  if (FileExists(tempFull.View())) CheckIo(dos::EraseFile(tempFull.View()));
+  // A leftover of a run that was killed outright would be updated, not made
+  // anew; a planted symlink (dangling too) would make the archiver write
+  // through it. Only the name goes, never a link's target.
+  if (FileExists(tempFull.View()) || dos::IsLink(tempFull.View()))
+    CheckIo(dos::EraseFile(tempFull.View()));
 
   // The archive is named with the backup path, as the area archives were;
   // a relative backup path is already current, so the full path serves.

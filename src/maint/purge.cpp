@@ -10,6 +10,7 @@
 #include "maint/purge.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,8 +37,12 @@ LString<255> InBackupDir(const BackupConfig& config, std::string_view name) {
 // One line for each archive the purge deleted, so that the run's output
 // tells where an old backup went.
 void SayPurged(std::string_view name) {
-  crt::Write("        Purged old backup ");
-  crt::WriteLn(name);
+  std::string line = "        Purged old backup ";
+  line.append(name);
+  if (crt::OnTerminal())
+    crt::WriteLn(line);  // into the window the run is shown in
+  else
+    crt::ShowLine(line);  // its own line, also in the middle of a screen
 }
 
 }  // namespace
