@@ -79,7 +79,7 @@ struct Console {
 };
 
 Console Con;
-HeadlessEcho g_echo(&EchoOut);
+HeadlessEcho Echo(&EchoOut);
 ScreenPresenter* g_presenter = nullptr;
 
 void ClearVideo() {
@@ -125,7 +125,7 @@ void LineFeed() {
 }
 
 void PutOne(std::uint8_t ch) {
-  if (!Con.Terminal) g_echo.Put(ch);
+  if (!Con.Terminal) Echo.Put(ch);
   switch (ch) {
     case 7:
       if (g_presenter) g_presenter->Bell();
@@ -204,7 +204,7 @@ void Shutdown() {
   if (!Con.Started || Con.Ended) return;
   Con.Ended = true;
   if (!Con.Terminal) {
-    g_echo.Finish();
+    Echo.Finish();
     g_block.Send();
     return;
   }
@@ -248,7 +248,7 @@ void GotoXY(int col, int row) {
   if (col < 1 || row < 1 || x > Con.Right || y > Con.Bottom) return;
   Con.X = x;
   Con.Y = y;
-  if (!Con.Terminal) g_echo.CursorMoved();
+  if (!Con.Terminal) Echo.CursorMoved();
 }
 
 int WhereX() { return Con.X - Con.Left + 1; }
@@ -268,19 +268,19 @@ void Write(std::string_view text) {
   while (i < text.size()) {
     // A run of characters that only fill cells goes in up to the window's
     // edge in one step; the four controls take the way through PutOne.
-    std::uint8_t* p = Cell(g.X, g.Y);
-    std::size_t room = static_cast<std::size_t>(g.Right - g.X + 1), k = 0;
+    std::uint8_t* p = Cell(Con.X, Con.Y);
+    std::size_t room = static_cast<std::size_t>(Con.Right - Con.X + 1), k = 0;
     for (; k < room && i + k < text.size(); ++k) {
       std::uint8_t ch = static_cast<std::uint8_t>(text[i + k]);
       if (ch == 7 || ch == 8 || ch == 10 || ch == 13) break;
-      if (!g.Terminal) g_echo.Put(ch);
+      if (!Con.Terminal) Echo.Put(ch);
       p[2 * k] = ch;
-      p[2 * k + 1] = g.Attr;
+      p[2 * k + 1] = Con.Attr;
     }
     i += k;
-    g.X += static_cast<int>(k);
-    if (g.X > g.Right) {
-      g.X = g.Left;
+    Con.X += static_cast<int>(k);
+    if (Con.X > Con.Right) {
+      Con.X = Con.Left;
       LineFeed();
     } else if (k == 0) {
       PutOne(static_cast<std::uint8_t>(text[i++]));
@@ -316,7 +316,7 @@ void ClrScr() {
   for (int r = Con.Top; r <= Con.Bottom; ++r) FillRow(r, Con.Left, Con.Right);
   Con.X = Con.Left;
   Con.Y = Con.Top;
-  if (!Con.Terminal) g_echo.Cleared();
+  if (!Con.Terminal) Echo.Cleared();
   Changed();
 }
 
@@ -381,13 +381,13 @@ void Flush() {
 
 void ShowLine(std::string_view utf8) {
   dos::CheckBreak();
-  if (!Con.Terminal) g_echo.Line(utf8);
+  if (!Con.Terminal) Echo.Line(utf8);
 }
 
 void SetCapture(bool on) {
   Con.Capture = on;
   if (Con.Terminal) return;
-  g_echo.Capture(on);
+  Echo.Capture(on);
   g_block.Send();
   g_gather = on;
 }
