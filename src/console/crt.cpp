@@ -216,11 +216,11 @@ void Shutdown() {
   // its rows, in their colours, down to the last one that holds anything
   // or, when the cursor stands below it, to the cursor's line (so the
   // empty line that closes a message stays).
-  int last = g.X > g.Left ? g.Y : g.Y - 1;
+  int last = Con.X > Con.Left ? Con.Y : Con.Y - 1;
   for (int r = last + 1; r <= ScreenRows; ++r)
     for (int c = 1; c <= ScreenCols; ++c)
       if (Cell(c, r)[0] != ' ' && Cell(c, r)[0] != 0) last = r;
-  g_presenter->Reprint(g.Video, last);
+  g_presenter->Reprint(Con.Video, last);
   WriteKeptRunLines();
 }
 
