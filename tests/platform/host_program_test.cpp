@@ -23,12 +23,12 @@ struct PathFixture : ::testing::Test {
   void TearDown() override {
     setenv("PATH", savedPath.c_str(), 1);
     std::string cmd = "rm -rf '" + root + "'";
-    (void)std::system(cmd.c_str());
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
   std::string Make(const std::string& rel, mode_t mode) {
     std::string dir = root + "/" + rel.substr(0, rel.rfind('/'));
     std::string cmd = "mkdir -p '" + dir + "'";
-    (void)std::system(cmd.c_str());
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::string path = root + "/" + rel;
     std::ofstream(path) << "#!/bin/sh\n";
     chmod(path.c_str(), mode);
