@@ -81,12 +81,9 @@ struct ConsoleSink {
 }  // namespace
 
 ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
-  LString<255> program = MakeLString<255>(path);
-  if (!FileExists(program.View())) program = SearchProgram(program.View());
-  if (program.Empty()) return ChildRun{dos::FileNotFound, 0};
-
-  std::string host;
-  if (int err = dos::ToHostPath(program.View(), host)) return ChildRun{err, 0};
+  const ProgramSearch found = SearchProgram(path);
+  if (!found.Found()) return ChildRun{dos::FileNotFound, 0, found.Looked};
+  const std::string& host = found.HostPath;
 
   // The argument vector points into host and the tail, both alive until
   // the child has ended.
@@ -98,7 +95,7 @@ ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
     // A NUL byte (from a damaged record) would end the argument early, and
     // the archiver would act on a shorter name, such as the backup
     // directory's parent: no DOS name holds one, so the run is refused.
-    if (tail.Arg[i].View().find('\0') != std::string_view::npos) return ChildRun{dos::PathNotFound, 0};
+    if (tail.Arg[i].View().find('\0') != std::string_view::npos) return ChildRun{dos::PathNotFound, 0, {}};
     args[i] = tail.Arg[i].CStr();
     argv[i + 1] = args[i];
   }
@@ -115,7 +112,7 @@ ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
   dos::ChildResult r = dos::RunChild(argv, options);
   sink.Finish();
   crt::Flush();
-  return ChildRun{r.Error, r.ExitStatus};
+  return ChildRun{r.Error, r.ExitStatus, {}};
 }
 
 ChildRun RunArchiver(std::string_view programName, const CommandTail& tail) {

@@ -2,6 +2,7 @@
 // output caught in the activity window.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/lstring.h"
@@ -30,10 +31,12 @@ struct CommandTail {
 struct ChildRun {
   int Error = 0;
   int ExitStatus = 0;
+  std::string Detail;  // a program not found: which one, and where it was looked for
   bool Succeeded() const { return Error == 0 && ExitStatus == 0; }
 };
 
-// Find Path (as given, then along PATH) and run it with tail.
+// Find Path (as given, along PATH, then among the bridges that came with
+// this program) and run it with tail.
 ChildRun ExecProgram(std::string_view path, const CommandTail& tail);
 
 // Activity window set, cleared, colour 8; Config.ArchiverPath + programName

@@ -27,7 +27,14 @@ void WriteCause(const ChildRun& run) {
         crt::Write("the archive it should have made is missing");
       }
       break;
-    case 2: crt::Write("the archiver program was not found"); break;
+    case 2:
+      crt::Write("the archiver program was not found");
+      if (!run.Detail.empty()) {
+        crt::WriteLn();
+        crt::Write("            ");
+        crt::Write(run.Detail);
+      }
+      break;
     case 3: crt::Write("a path in the configuration is damaged or missing"); break;
     case 5: crt::Write("the archiver program may not be run (access denied)"); break;
     case 11: crt::Write("the archiver program is not a program for this system"); break;

@@ -100,14 +100,35 @@ TEST_F(ArchiverRun, EmptyArchiverPathTakesTheCurrentDirectoryThenTheFirstPathDir
 
 TEST_F(ArchiverRun, AbsolutePathLackingTheProgramGivesTwoAndAnEmptyWindow) {
   fs::create_directories(root_ + "/bin");
-  MakeProgram("b/PkZip.Exe", "echo wrong");  // on PATH, but an absolute path never reaches it
-  ::setenv("PATH", (root_ + "/b").c_str(), 1);
+  MakeProgram("b/PkZip.Exe", "echo wrong");  // on a DOS PATH, but an absolute path never reaches it
+  ::setenv("PATH", (Dos("none") + ";" + Dos("b")).c_str(), 1);
   Config.ArchiverPath.Assign(Dos("bin") + "\\");
   ChildRun r = Run();
   EXPECT_EQ(r.Error, 2);
   EXPECT_FALSE(r.Succeeded());
   for (int row = 1; row <= ActivityBottom - ActivityTop + 1; ++row) EXPECT_EQ(WindowRow(row), "") << row;
   EXPECT_EQ(CharAt(ActivityLeft - 1, ActivityTop), '#');
+  // The report can say which program and where it was looked for.
+  EXPECT_NE(r.Detail.find("PkZip.Exe, looked for as " + Dos("bin") + "\\PkZip.Exe (" + root_ + "/bin/PkZip.Exe: missing)"),
+            std::string::npos) << r.Detail;
+  EXPECT_NE(r.Detail.find("on PATH (" + Dos("none") + ";"), std::string::npos) << r.Detail;
+}
+
+// A PATH without ";" lists host directories: never read through the drive
+// map (C: mapped here), searched for the program's name whatever the
+// archiver path says.
+TEST_F(ArchiverRun, LinuxPathEntriesAreHostDirectories) {
+  fs::create_directories(root_ + "/c" + root_ + "/b");
+  MakeProgram("c" + root_ + "/b/PkZip.Exe", "echo through the map");
+  MakeProgram("b/PkZip.Exe", "echo host directory");
+  ::setenv("QMB_DRIVE_C", (root_ + "/c").c_str(), 1);
+  dos::ResetDosView();
+  ::setenv("PATH", (root_ + "/none:" + root_ + "/b:/usr/bin").c_str(), 1);
+  Config.ArchiverPath.Assign("C:\\Quillmar\\Archive\\");
+  ChildRun r = Run();
+  ::unsetenv("QMB_DRIVE_C");
+  EXPECT_EQ(r.Error, 0) << r.Detail;
+  EXPECT_EQ(WindowRow(1), "host directory");
 }
 
 TEST_F(ArchiverRun, PathEntriesAreJoinedByTheBackslashRule) {

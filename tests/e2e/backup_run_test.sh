@@ -127,7 +127,7 @@ check_eq "$(ls "$d/backup" | grep -iv '\.lck$' | tr '\n' ' ')" "$(basename "${co
 w=$WORK/notfound; make_install "$w"; mkdir -p "$w/noarch" "$w/bk"
 make_config "$w" "$(dos "$w/bk")\\" --archiver-path "$(dos "$w/noarch")\\"
 (cd "$w/start" && zip -q "$w/bk/QMBackup.Zip" Start.Txt); cp "$w/bk/QMBackup.Zip" "$w/previous.zip"
-run_qmb "$w"
+QMB=$(bare_qmb "$w") run_qmb "$w"
 check_eq "$RC" 10 "not found: exit code"
 check "cmp -s '$w/bk/QMBackup.Zip' '$w/previous.zip'" "not found: previous combined archive kept"
 check "grep -q 'Main Directory: FAILED' '$w/out.txt'" "not found: slot marked failed"

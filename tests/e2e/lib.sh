@@ -50,6 +50,12 @@ tmux_wait_for() {
   done
   return 1
 }
+# A copy of the program with no bridges beside it or in a libexec tree
+# above it, so that an archiver missing from Archiver Path and PATH stays
+# missing. Prints the copy's path.
+bare_qmb() {  # dir
+  mkdir -p "$1/bare-bin" && cp "$QMB" "$1/bare-bin/qmbackup" && printf '%s' "$1/bare-bin/qmbackup"
+}
 # Stop early, with a clear word, when the build or an archiver is missing.
 require_built() {  # [command...] also needed on PATH
   local t

@@ -156,7 +156,7 @@ check "grep -q 'System backed up on 03/11/97 at 00:05:09a' '$w/bbs/Logs/Sysop.Lo
 
 # 8. A backup whose archiver fails ends with 10 and its entry says so.
 w=$WORK/failed; make_site "$w" --archiver-path "$(dos "$WORK/no-archivers")\\"; mkdir -p "$WORK/no-archivers"
-run_at "$w" '1997-03-10 13:05:09'
+QMB=$(bare_qmb "$w") run_at "$w" '1997-03-10 13:05:09'
 check_eq "$RC" 10 "failed backup: exit code"
 check "grep -q '\`0CBackup FAILED on 03/10/97 at 01:05:09p      \`08' '$w/bbs/Logs/Sysop.Log'" \
   "failed backup: the entry names the failure"

@@ -1,0 +1,110 @@
+// dos_path_explain.cpp: a DOS path's Linux path and the cause that stops it.
+//
+// The DOS view resolves a path only while every directory on the way
+// exists; for a message the rest of the way is still told, so the parent
+// is explained first and the last component appended to it.
+#include "platform/dos_path_explain.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+
+namespace dos {
+namespace {
+
+// The drive letter a DOS path is on (its own or the current one).
+char DriveOf(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') {
+    char c = path[0];
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return GetCurrentDrive();
+}
+
+// The Linux path of a DOS path even when directories on the way are
+// missing: the parent's, then the last component. Empty when the drive is
+// not mapped.
+std::string HostOf(std::string_view path) {
+  std::string host;
+  const int err = ToHostPath(path, host);
+  if (err == Ok) return host;
+  if (err == InvalidDrive) return {};
+  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
+  const std::size_t cut = path.find_last_of("\\/:");
+  if (cut == std::string_view::npos) return {};
+  const std::string_view parent = path.substr(0, cut + 1);
+  if (parent.size() >= path.size()) return {};
+  std::string parentHost = HostOf(parent);
+  if (parentHost.empty()) return {};
+  if (parentHost.back() != '/') parentHost += '/';
+  return parentHost + std::string(path.substr(cut + 1));
+}
+
+}  // namespace
+
+PathReport ExplainHostPath(std::string_view hostPath) {
+  PathReport r;
+  r.Host = std::string(hostPath);
+  struct stat st;
+  if (::stat(r.Host.c_str(), &st) == 0) {
+    r.State = PathState::Exists;
+    r.IsDir = S_ISDIR(st.st_mode);
+    r.Readable = ::access(r.Host.c_str(), r.IsDir ? (R_OK | X_OK) : R_OK) == 0;
+    r.Writable = ::access(r.Host.c_str(), r.IsDir ? (W_OK | X_OK) : W_OK) == 0;
+    return r;
+  }
+  // Walk from the root to the first component that stops the way.
+  std::size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = r.Host.find('/', pos + 1);
+    const std::string prefix = r.Host.substr(0, pos);
+    if (prefix.empty()) continue;
+    if (::stat(prefix.c_str(), &st) != 0) {
+      r.State = errno == EACCES ? PathState::Denied : errno == ENOTDIR ? PathState::NotDirectory : PathState::Missing;
+      if (r.State == PathState::Denied || r.State == PathState::NotDirectory) {
+        const std::size_t up = prefix.find_last_of('/');
+        r.Blocker = up == 0 ? "/" : prefix.substr(0, up);
+      } else {
+        r.Blocker = prefix;
+      }
+      return r;
+    }
+  }
+  r.State = PathState::Missing;
+  r.Blocker = r.Host;
+  return r;
+}
+
+PathReport ExplainDosPath(std::string_view dosPath) {
+  const std::string host = HostOf(dosPath);
+  PathReport r;
+  if (host.empty()) {
+    r.State = PathState::NotMapped;
+  } else {
+    r = ExplainHostPath(host);
+  }
+  r.Drive = DriveOf(dosPath);
+  return r;
+}
+
+std::string PathReport::Text() const {
+  switch (State) {
+    case PathState::NotMapped:
+      return std::string(1, Drive) + ": is not mapped: set QMB_DRIVE_" + std::string(1, Drive);
+    case PathState::Exists:
+      return Host;
+    case PathState::Missing:
+      return Host + ": missing" + (Blocker != Host ? " (no " + Blocker + ")" : "");
+    case PathState::Denied:
+      return Host + ": permission denied (" + Blocker + ")";
+    case PathState::NotDirectory:
+      return Host + ": not a directory (" + Blocker + " is a file)";
+  }
+  return Host;
+}
+
+}  // namespace dos

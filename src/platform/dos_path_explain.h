@@ -1,0 +1,35 @@
+// dos_path_explain.h: what a DOS path names on this host and why it cannot
+// be used, for messages that a sysop can act on.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+enum class PathState { Exists, Missing, Denied, NotDirectory, NotMapped };
+
+struct PathReport {
+  PathState State = PathState::Missing;
+  char Drive = 0;          // the drive letter the path is on
+  std::string Host;        // the Linux path it names (as far as the map tells); empty when unmapped
+  std::string Blocker;     // Missing, Denied, NotDirectory: the Linux path where the way ends
+  bool IsDir = false;      // Exists: a directory
+  bool Readable = false;   // Exists: the user may read it (a directory: list it)
+  bool Writable = false;   // Exists: the user may write it (a directory: make files in it)
+
+  // One line: "/srv/bbs/Config.Qm: missing", "... : permission denied (/srv/bbs)",
+  // "... : not a directory (/srv/bbs is a file)", or
+  // "D: is not mapped: set QMB_DRIVE_D"; for an existing path the Linux path alone.
+  std::string Text() const;
+};
+
+// The report for a DOS path, resolved against the current drive and
+// directory; reads the file system, changes nothing.
+PathReport ExplainDosPath(std::string_view dosPath);
+
+// The report for a host path that exists or not (Exists, Missing, Denied,
+// NotDirectory; never NotMapped).
+PathReport ExplainHostPath(std::string_view hostPath);
+
+}  // namespace dos
