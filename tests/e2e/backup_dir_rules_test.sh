@@ -36,8 +36,9 @@ done
 good='QMB-1201.Zip QMB-1202.Zip QMB-1203.Zip '
 check_eq "$(dated_in "$w/bk")" "$good" "three good nights"
 make_config "$w" --dated 1 --days 3 --archiver-path "$(dos "$WORK/no-archivers")\\"
+bare=$(bare_qmb "$w")  # no bridges beside it to fall back on
 for d in 10 11 12 13; do
-  night "$w" "2026-12-$d"
+  QMB=$bare night "$w" "2026-12-$d"
   check_eq "$RC" 10 "failing night $d: exit code"
   check_eq "$(dated_in "$w/bk")" "$good" "failing night $d: the good archives are kept"
   check "! grep -q 'Purged' '$w/out.txt'" "failing night $d: a purge line"
