@@ -61,9 +61,10 @@ check "cmp -s '$w/start/QmBackup.Cfg' '$w/cfg.before'" "--help: configuration un
 check_eq "$(files_of "$w/start")" "QmBackup.Cfg " "--help: nothing created"
 check_eq "$(tr -d '\r' <"$w/bbs/Logs/Sysop.Log")" "Earlier entry" "--help: no log entry"
 run_qmb "$w" --version
-check "grep -qx '1.5' '$w/out.txt'" "--version prints 1.5"
+check_eq "$(head -1 "$w/out.txt")" "qmbackup (QMBackup) 1.5" "--version: name and version"
+check "grep -q '^License MIT' '$w/out.txt'" "--version: the licence"
 run_qmb "$w" --help
-for word in -A -B -C -M QMB_DRIVE_ README.md 255; do
+for word in -A -B -C -M --check QMB_DRIVE_ NO_COLOR README.md 129 143 255; do
   check "grep -q -- '$word' '$w/out.txt'" "--help mentions $word"
 done
 
