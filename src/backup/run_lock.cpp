@@ -39,7 +39,7 @@ void AcquireRunLock(const BackupConfig& config) {
   lock.Assign(config.BackupPath.View());
   lock.Append("QmBackup.Lck");
   if (dos::IsLink(lock.View())) RefuseLinkedLock(lock.View());
-  if (dos::LockFileForRun(lock.View()) != 33) return;
+  if (dos::LockFileForRun(lock.View()) != dos::LockViolation) return;
   crt::WriteLn();
   crt::TextColor(11);
   crt::Write("        Another QMBackup run is using ");

@@ -17,8 +17,6 @@ BackupConfig Config;
 
 namespace {
 
-constexpr unsigned RetryDelayMs = 300;
-constexpr unsigned RetryLimitMs = 10000;
 
 constexpr const char* FallbackHostPath = "C:\\Quillmar\\";
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr unsigned RetryDelayMs = 300;
-constexpr unsigned RetryLimitMs = 10000;
 constexpr std::size_t LargestRecord = 7076;
 
 void Indented(std::string_view text) {

@@ -12,6 +12,11 @@ struct RecordRemedy {
   std::string_view Denied;    // for a file that stays unreadable
 };
 
+// Both configuration files are opened with a retry while access is denied
+// (another program holds them): every RetryDelayMs, for RetryLimitMs.
+inline constexpr unsigned RetryDelayMs = 300;
+inline constexpr unsigned RetryLimitMs = 10000;
+
 // Read the first `size` bytes of fileName into record (opened for reading
 // only). Access denied is retried every 300 ms for about ten seconds.
 // Returns 0, or 2 when the file is not there (the caller's own notice then

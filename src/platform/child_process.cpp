@@ -55,7 +55,7 @@ int ErrnoToDos(int err) {
     case ENOTDIR: return PathNotFound;
     case EACCES: case EPERM: case EISDIR: return AccessDenied;
     case ENOEXEC: case ELIBBAD: case EINVAL: return InvalidFormat;
-    default: return 8;  // not enough memory: no process, no descriptor, too long
+    default: return NotEnoughMemory;  // no process, no descriptor, too long
   }
 }
 

@@ -9,9 +9,12 @@ enum DosError : int {
   FileNotFound = 2,
   PathNotFound = 3,
   AccessDenied = 5,
+  NotEnoughMemory = 8,
   InvalidFormat = 11,
   InvalidDrive = 15,
+  NotSameDevice = 17,
   NoMoreFiles = 18,
+  LockViolation = 33,
   DiskReadError = 100,   // also: read past the end of a file
   DiskWriteError = 101,
   FileNotOpen = 103,

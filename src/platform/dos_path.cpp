@@ -245,7 +245,7 @@ int FromErrno(int err, int missing) {
     case EDQUOT:
     case EFBIG:
     case EIO: return DiskWriteError;
-    case EXDEV: return 17;  // not the same device
+    case EXDEV: return NotSameDevice;
     default: return AccessDenied;
   }
 }

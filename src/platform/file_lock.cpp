@@ -30,7 +30,7 @@ int LockFileForRun(std::string_view path) {
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
-    return errno == EWOULDBLOCK ? 33 : AccessDenied;
+    return errno == EWOULDBLOCK ? LockViolation : AccessDenied;
   }
   return Ok;
 }
