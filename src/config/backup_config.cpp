@@ -17,7 +17,6 @@ BackupConfig Config;
 
 namespace {
 
-
 constexpr const char* FallbackHostPath = "C:\\Quillmar\\";
 
 }  // namespace
