@@ -7,8 +7,8 @@
 
 #include "backup/backup_dir.h"
 #include "console/crt.h"
-#include "platform/dos_fs.h"
 #include "platform/dos_error.h"
+#include "platform/dos_fs.h"
 #include "platform/file_lock.h"
 #include "platform/path_helpers.h"
 #include "runtime/run_error.h"
