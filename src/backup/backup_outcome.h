@@ -1,18 +1,79 @@
-// backup_outcome.h: what the backup steps found out about their own work.
-// An archiver that was not found, could not start, exited non-zero or was
-// killed marks its slot failed here; the run then ends with exit code 10.
+// backup_outcome.h: what the backup steps found out about their own work,
+// slot by slot, for the summary, the closing report and the exit code.
+// A slot that failed makes the run end with exit code 10.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "backup/archiver_run.h"
+#include "platform/dos_error.h"
+
+// How a slot ended. An area that yielded no verified archive of its own
+// (Failed or Empty) may still be in the new combined archive: Carried.
+enum class SlotResult : std::uint8_t {
+  None,     // not reached
+  Done,     // archived and read back good
+  Empty,    // the directory exists but no file matches its mask: no run
+  Skipped,  // not enabled
+  Failed,
+};
+
+// Why a slot failed.
+enum class FailCause : std::uint8_t {
+  None,
+  DirectoryMissing,   // the area's directory is missing or cannot be searched
+  NotRemovable,       // a directory (or undeletable entry) holds the area archive's name
+  ProgramNotFound,    // the archiver was not found
+  StartFailed,        // it could not be started (Run.Error)
+  ExitStatus,         // it ended with a non-zero exit status (Run.ExitStatus)
+  Signal,             // it was killed by a signal (Run.ExitStatus - 128)
+  ArchiveMissing,     // it ended well but its archive is not there
+  NoReader,           // 7z is missing: nothing could be read back
+  TestFailed,         // the archive did not test good
+  FilesMissing,       // unchanged files missing from it or of another size (Detail)
+  ArjTooLarge,        // a file of 4 GB or more for ARJ (Detail names it)
+  CarryFailed,        // the previous copy could not be carried over
+  HeldBack,           // combined slot: not replaced, the previous archive kept
+};
+
+struct SlotReport {
+  SlotResult Result = SlotResult::None;
+  FailCause Cause = FailCause::None;
+  ChildRun Run;               // the archiver's run, when one caused the failure
+  std::string Detail;         // names, Linux paths: what the cause is about
+  std::uint64_t Files = 0;    // files handed to the archiver
+  std::uint64_t Bytes = 0;    // their bytes, as scanned
+  std::uint64_t ArchiveSize = 0;  // bytes of the verified archive
+  int Changed = 0;            // files that changed while they were packed (a warning)
+  bool Carried = false;       // the previous copy went into the new combined archive
+  std::string CarriedDate;    // that copy's time stamp, "YYYY-MM-DD hh:mm:ss"
+};
 
 struct BackupOutcome {
-  bool SlotFailed[12] = {};   // slots 1..11; [0] unused
+  SlotReport Slot[12];        // slots 1..11; [0] unused
+  bool SlotFailed[12] = {};   // slots 1..11: Slot[s].Result == Failed
   ChildRun SlotRun[12] = {};  // how each failed slot's archiver run ended
-  bool CombinedHeldBack = false;  // no combined run: an area failed, the older archive kept
+  bool CombinedHeldBack = false;  // no combined run: the older archive kept
 
-  void Fail(int slot, const ChildRun& run) {
+  // Slot failed for cause; run is the archiver run it was about.
+  void Fail(int slot, FailCause cause, const ChildRun& run = {}, std::string detail = {}) {
     SlotFailed[slot] = true;
     SlotRun[slot] = run;
+    Slot[slot].Result = SlotResult::Failed;
+    Slot[slot].Cause = cause;
+    Slot[slot].Run = run;
+    Slot[slot].Detail = std::move(detail);
+  }
+  // An archiver run that did not succeed, by how it ended.
+  void Fail(int slot, const ChildRun& run) { Fail(slot, CauseOf(run), run); }
+
+  static FailCause CauseOf(const ChildRun& run) {
+    if (run.Error == dos::FileNotFound) return FailCause::ProgramNotFound;
+    if (run.Error != 0) return FailCause::StartFailed;
+    if (run.ExitStatus > 128) return FailCause::Signal;
+    if (run.ExitStatus != 0) return FailCause::ExitStatus;
+    return FailCause::ArchiveMissing;
   }
 
   bool AnyFailed() const {

@@ -58,6 +58,9 @@ bool AttrOf(const std::string& host, const struct stat& st, std::uint8_t& attr) 
   return true;
 }
 
+}  // namespace
+
+namespace view {
 bool NameOrder(const std::string& a, const std::string& b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i)
@@ -65,8 +68,7 @@ bool NameOrder(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
 }
-
-}  // namespace
+}  // namespace view
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   std::string_view pb, pe, nb, ne;
@@ -108,7 +110,7 @@ int FindFirst(std::string_view pattern, std::uint8_t attrMask, SearchRec& rec) {
     if (n != "." && n != ".." && WildcardMatch(name, n)) rec.Pending.emplace_back(n);
   }
   ::closedir(d);
-  std::sort(rec.Pending.begin(), rec.Pending.end(), NameOrder);
+  std::sort(rec.Pending.begin(), rec.Pending.end(), view::NameOrder);
   return FindNext(rec);
 }
 

@@ -51,6 +51,10 @@ void SplitLast(std::string_view dosPath, std::string_view& dir, std::string_view
 // A component with its trailing blanks and dots dropped ("." and ".." stay).
 std::string_view NormaliseName(std::string_view name);
 
+// DOS name order, as find first hands out entries: letters compared
+// without case, a shorter name first, exact bytes deciding a tie.
+bool NameOrder(const std::string& a, const std::string& b);
+
 // errno of a failed host call as a DOS error number.
 int FromErrno(int err, int missing);
 

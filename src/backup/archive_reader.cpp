@@ -1,0 +1,191 @@
+// archive_reader.cpp: 7z started with its answers fixed (-y), no progress
+// line (-bd), switches ended by "--" so that no name can be taken for one,
+// and wildcard matching off (-spd), so that a name is only ever itself.
+// The listing is read as bytes: 7z passes stored names through unchanged
+// under any locale, and nothing here depends on the language of its
+// messages, only on its exit status and the listing's keys.
+#include "backup/archive_reader.h"
+
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+
+namespace {
+
+constexpr std::size_t KeptLines = 8;
+
+// The last lines of what the reader wrote, for a report.
+struct Tail {
+  std::string Text;
+  void Add(const char* bytes, std::size_t count) {
+    Text.append(bytes, count);
+    if (Text.size() > 4096) Text.erase(0, Text.size() - 2048);
+  }
+  std::string Last() const {
+    std::string out;
+    std::size_t lines = 0, end = Text.size();
+    while (end > 0 && (Text[end - 1] == '\n' || Text[end - 1] == '\r')) --end;
+    std::size_t pos = end;
+    while (pos > 0 && lines < KeptLines) {
+      std::size_t nl = Text.find_last_of('\n', pos - 1);
+      std::size_t start = nl == std::string::npos ? 0 : nl + 1;
+      std::string line = Text.substr(start, pos - start);
+      while (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) {
+        out.insert(0, line + "\n");
+        ++lines;
+      }
+      if (nl == std::string::npos) break;
+      pos = nl;
+    }
+    return out;
+  }
+};
+
+struct ListSink {
+  ListingParser Parser;
+  Tail Kept;
+  static void Receive(void* context, const char* bytes, std::size_t count) {
+    auto* self = static_cast<ListSink*>(context);
+    self->Parser.Feed(bytes, count);
+    self->Kept.Add(bytes, count);
+  }
+};
+
+void KeepTail(void* context, const char* bytes, std::size_t count) {
+  static_cast<Tail*>(context)->Add(bytes, count);
+}
+
+// The reader's view of a DOS path: the host path, or the DOS error.
+int HostOf(std::string_view dosPath, std::string& host) { return dos::ToHostPath(dosPath, host); }
+
+ReaderRun Finish(const ChildRun& run, const Tail& kept) {
+  ReaderRun r;
+  r.Run = run;
+  r.LastLines = kept.Last();
+  if (run.Error == dos::FileNotFound) r.Status = ReaderStatus::NoReader;
+  else r.Status = run.Succeeded() ? ReaderStatus::Good : ReaderStatus::Failed;
+  return r;
+}
+
+ReaderRun BadPath(int error) {
+  ReaderRun r;
+  r.Run = ChildRun{error, 0, {}};
+  r.Status = ReaderStatus::Failed;
+  return r;
+}
+
+}  // namespace
+
+ReaderRun TestArchive(ChildRunner& runner, std::string_view archive) {
+  std::string host;
+  if (int err = HostOf(archive, host)) return BadPath(err);
+  Tail kept;
+  const ChildRun run = runner.Captured("7z", {"t", "-bd", "-y", "-spd", "--", host}, &KeepTail, &kept);
+  return Finish(run, kept);
+}
+
+ReaderRun ListArchive(ChildRunner& runner, std::string_view archive, std::vector<ArchiveMember>& members) {
+  std::string host;
+  if (int err = HostOf(archive, host)) return BadPath(err);
+  ListSink sink;
+  const ChildRun run =
+      runner.Captured("7z", {"l", "-slt", "-bd", "-y", "-spd", "--", host}, &ListSink::Receive, &sink);
+  ReaderRun r = Finish(run, sink.Kept);
+  if (!sink.Parser.Finish() && r.Good()) r.Status = ReaderStatus::Failed;
+  members = std::move(sink.Parser.Members());
+  return r;
+}
+
+ReaderRun ExtractArchive(ChildRunner& runner, std::string_view archive, std::string_view dir,
+                         const std::vector<std::string>& names) {
+  std::string host, hostDir;
+  if (int err = HostOf(archive, host)) return BadPath(err);
+  if (int err = HostOf(dir, hostDir)) return BadPath(err);
+  std::vector<std::string> args{"x", "-bd", "-y", "-spd", "-o" + hostDir, "--", host};
+  args.insert(args.end(), names.begin(), names.end());
+  Tail kept;
+  const ChildRun run = runner.Captured("7z", args, &KeepTail, &kept);
+  return Finish(run, kept);
+}
+
+void ListingParser::Feed(const char* bytes, std::size_t count) {
+  partial_.append(bytes, count);
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t nl = partial_.find('\n', start);
+    if (nl == std::string::npos) break;
+    Line(std::string_view(partial_).substr(start, nl - start));
+    start = nl + 1;
+  }
+  partial_.erase(0, start);
+}
+
+bool ListingParser::Finish() {
+  if (!partial_.empty()) Line(partial_);
+  partial_.clear();
+  EndBlock();
+  return inMembers_;
+}
+
+void ListingParser::EndBlock() {
+  if (havePath_) members_.push_back(std::move(current_));
+  current_ = ArchiveMember{};
+  havePath_ = false;
+}
+
+void ListingParser::Line(std::string_view line) {
+  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (!inMembers_) {
+    if (line == "----------") inMembers_ = true;
+    return;
+  }
+  if (line.empty()) {
+    EndBlock();
+    return;
+  }
+  const std::size_t eq = line.find(" = ");
+  std::string_view key, value;
+  if (eq != std::string_view::npos) {
+    key = line.substr(0, eq);
+    value = line.substr(eq + 3);
+  } else if (line.size() >= 2 && line.substr(line.size() - 2) == " =") {
+    key = line.substr(0, line.size() - 2);  // a key with an empty value
+  } else {
+    return;  // a message between the blocks
+  }
+  if (key == "Path") {
+    if (havePath_) EndBlock();  // a block without its closing empty line
+    current_.Name.assign(value);
+    havePath_ = true;
+  } else if (key == "Size") {
+    std::uint64_t n = 0;
+    for (char c : value) {
+      if (c < '0' || c > '9') break;
+      n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    current_.Size = n;
+  } else if (key == "Folder") {
+    current_.IsDir = value == "+";
+  } else if (key == "Attributes") {
+    // DOS letters ("D", "A", "RA"...) and/or a Unix mode ("drwxr-xr-x",
+    // "lrwxrwxrwx"), separated by a blank; either may be missing.
+    std::size_t pos = 0;
+    while (pos < value.size()) {
+      while (pos < value.size() && value[pos] == ' ') ++pos;
+      std::size_t end = value.find(' ', pos);
+      if (end == std::string_view::npos) end = value.size();
+      const std::string_view word = value.substr(pos, end - pos);
+      if (word.size() == 10 && (word[1] == 'r' || word[1] == '-')) {
+        if (word[0] == 'd') current_.IsDir = true;
+        if (word[0] == 'l') current_.IsLink = true;
+      } else if (word.find('D') != std::string_view::npos && word.find_first_not_of("RHSDAN_") == std::string_view::npos) {
+        current_.IsDir = true;
+      }
+      pos = end;
+    }
+  } else if (key == "Symbolic Link" || key == "Link") {
+    if (!value.empty()) current_.IsLink = true;
+  } else if (key == "Modified") {
+    current_.Modified.assign(value.substr(0, 19));
+  }
+}

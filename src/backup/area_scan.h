@@ -1,0 +1,47 @@
+// area_scan.h: what an area's archiver run should take, looked at before
+// the run (and again after it, by its stamps): the plain files that match
+// the area's mask, and what the archiver leaves out (subdirectories,
+// special files, the program's own files in the backup directory).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_scan.h"
+
+struct ScannedFile {
+  std::string Name;        // host name, without directory
+  dos::FileStamp Stamp;    // size and modification time at the scan
+};
+
+// Entries of one kind that the archiver does not take: how many, and the
+// first few names (in name order).
+struct LeftOut {
+  static constexpr std::size_t Named = 5;
+  int Count = 0;
+  std::vector<std::string> First;
+  void Add(std::string_view name);
+};
+
+struct AreaScan {
+  int Error = 0;                   // 0, or the DOS error of the search (3 missing, 15 drive, 5 denied)
+  std::vector<ScannedFile> Files;  // the files to pack, in name order
+  std::uint64_t Bytes = 0;         // their sizes added up
+  LeftOut Subdirs;                 // subdirectories (an area is never recursed)
+  LeftOut Special;                 // FIFOs, sockets, devices, dangling links
+  LeftOut Own;                     // names matching one of the exclusions
+};
+
+// Scan dir (a DOS directory ending in "\" or "/", or empty for the current
+// directory) for mask. Names matching any of the DOS patterns in exclude
+// are counted in Own, not in Files.
+AreaScan ScanArea(std::string_view dir, std::string_view mask,
+                  const std::vector<std::string>& exclude = {});
+
+// The program's own files in a backup directory, as DOS patterns: the area
+// archives, the combined archive under baseName and the usual names
+// (QMBackup, QMB-????), the temporary Qmb.New.*, the lock QmBackup.Lck.
+// ext is the archiver's extension without its blank ("Zip").
+std::vector<std::string> OwnFilePatterns(std::string_view ext, std::string_view baseName);

@@ -1,0 +1,43 @@
+// child_runner.cpp: the runner that starts real child programs: the
+// archiver through ExecProgram, a captured host program directly (never
+// through a shell), its output on a pipe since no one watches it.
+#include "backup/child_runner.h"
+
+#include "platform/child_process.h"
+#include "platform/dos_error.h"
+#include "platform/host_program.h"
+
+namespace {
+
+class HostRunner final : public ChildRunner {
+ public:
+  ChildRun Archiver(std::string_view path, const CommandTail& tail) override {
+    return ExecProgram(path, tail);
+  }
+
+  ChildRun Captured(std::string_view name, const std::vector<std::string>& args,
+                    CapturedOutput sink, void* context) override {
+    const std::string program = dos::FindHostProgram(name);
+    if (program.empty()) return ChildRun{dos::FileNotFound, 0, "7z"};
+    for (const std::string& a : args)
+      if (a.find('\0') != std::string::npos) return ChildRun{dos::PathNotFound, 0, {}};
+    std::vector<const char*> argv;
+    argv.reserve(args.size() + 2);
+    argv.push_back(program.c_str());
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    dos::ChildOptions options;
+    options.Sink = sink;
+    options.Context = context;
+    options.Channel = dos::ChildChannel::Pipe;
+    const dos::ChildResult r = dos::RunChild(argv.data(), options);
+    return ChildRun{r.Error, r.ExitStatus, {}};
+  }
+};
+
+}  // namespace
+
+ChildRunner& HostChildRunner() {
+  static HostRunner runner;
+  return runner;
+}

@@ -1,0 +1,51 @@
+// dos_scan.h: a directory looked at as an archiver would take it, for the
+// checks around an archiver run: which entries match a DOS pattern and what
+// each is (a file to pack, a subdirectory, something no archiver can store),
+// with the size and modification time that tell whether a file changed
+// while it was packed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// What an entry is once links are followed: a link to a file is a file,
+// to a directory a directory.
+enum class EntryKind : std::uint8_t {
+  File,          // a regular file
+  Directory,
+  Special,       // a FIFO, socket or device
+  DanglingLink,  // a symbolic link whose target is missing (or a loop)
+};
+
+// A file's size and modification time (nanoseconds since 1970); two stamps
+// differ when the file was written in between.
+struct FileStamp {
+  std::uint64_t Size = 0;
+  std::int64_t MTimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+struct ScanEntry {
+  std::string Name;   // the host name, without directory
+  EntryKind Kind = EntryKind::File;
+  FileStamp Stamp;    // for files; zero otherwise
+};
+
+// Every entry of the directory part of pattern (a DOS path) whose name
+// matches its last component by the DOS wildcard rules, in name order.
+// 15 invalid drive, 3 the directory is missing or no directory, 5 it may
+// not be read; an entry that vanishes meanwhile is left out.
+int ScanDirectory(std::string_view pattern, std::vector<ScanEntry>& entries);
+
+// The stamp of the regular file at the DOS path now (links followed).
+// 2 when it is gone or no regular file.
+int StampOf(std::string_view path, FileStamp& stamp);
+
+// True when both DOS paths name the same existing directory (or file).
+bool SameEntry(std::string_view a, std::string_view b);
+
+}  // namespace dos
