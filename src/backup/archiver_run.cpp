@@ -3,18 +3,20 @@
 //
 // The DOS program hooked the fast console output while the archiver ran, so
 // that every character the child wrote landed in the window. Here the child
-// writes to a pseudo-terminal; its bytes, escape sequences dropped and
-// UTF-8 mapped to code page 437, go through the console writer while the
-// capture is on. The DOS run-a-child service cut the tail at 126
+// writes to a pseudo-terminal where its lines are shown (a pipe where they
+// are only kept); its bytes, escape sequences dropped and UTF-8 mapped to
+// code page 437, go through the console writer while the capture is on. The DOS run-a-child service cut the tail at 126
 // characters; this platform has no such limit, so every argument reaches
 // the archiver whole.
 #include "backup/archiver_run.h"
 
 #include <string>
 
+#include "backup/archiver_lines.h"
 #include "backup/program_search.h"
 #include "config/backup_config.h"
 #include "console/crt.h"
+#include "console/run_output.h"
 #include "platform/child_output_filter.h"
 #include "platform/child_process.h"
 #include "platform/dos_error.h"
@@ -38,11 +40,19 @@ void CommandTail::AddArg(std::string_view arg) {
 
 namespace {
 
-// The child's output on its way to the console writer. A tab goes on to
-// the next multiple of eight columns of the window, as the DOS console
-// expanded it.
+// The child's output on its way to the console writer, where its lines
+// are shown (a terminal's activity window, --verbose); its last lines are
+// kept either way. A tab goes on to the next multiple of eight columns of
+// the window, as the DOS console expanded it.
 struct ConsoleSink {
   dos::ChildOutputFilter Filter;
+  ArchiverLines Last;
+  bool Shown = true;
+
+  void Take(const char* text, std::size_t n) {
+    if (Shown) Write(text, n);
+    Last.Feed(std::string_view(text, n));
+  }
 
   static void Write(const char* text, std::size_t n) {
     std::size_t start = 0;
@@ -63,7 +73,7 @@ struct ConsoleSink {
     char out[1024 + 1];
     while (count > 0) {
       std::size_t part = count < 1024 ? count : 1024;
-      Write(out, self->Filter.Feed(bytes, part, out));
+      self->Take(out, self->Filter.Feed(bytes, part, out));
       bytes += part;
       count -= part;
     }
@@ -72,9 +82,10 @@ struct ConsoleSink {
   // The child has gone quiet: show what it wrote.
   static void Idle(void*) { crt::Flush(); }
 
-  void Finish() {
+  std::vector<std::string> Finish() {
     char out[4];
-    Write(out, Filter.Finish(out));
+    Take(out, Filter.Finish(out));
+    return Last.Finish();
   }
 };
 
@@ -102,17 +113,19 @@ ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
   argv[count + 1] = nullptr;
 
   ConsoleSink sink;
+  sink.Shown = ChildLinesShown();
   dos::ChildOptions options;
   options.Sink = &ConsoleSink::Receive;
   options.Context = &sink;
-  options.Idle = &ConsoleSink::Idle;
+  options.Idle = sink.Shown ? &ConsoleSink::Idle : nullptr;
+  options.Channel = sink.Shown ? dos::ChildChannel::Terminal : dos::ChildChannel::Pipe;
   options.Cols = ActivityRight - ActivityLeft + 1;
   options.Rows = ActivityBottom - ActivityTop + 1;
   crt::Flush();
   dos::ChildResult r = dos::RunChild(argv, options);
-  sink.Finish();
+  ChildRun run{r.Error, r.ExitStatus, {}, sink.Finish(), r.Signal};
   crt::Flush();
-  return ChildRun{r.Error, r.ExitStatus, {}};
+  return run;
 }
 
 ChildRun RunArchiver(std::string_view programName, const CommandTail& tail) {

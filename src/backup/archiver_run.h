@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/lstring.h"
 
@@ -27,11 +28,15 @@ struct CommandTail {
 // Outcome of one child run: Error is 0 when the child was loaded, ran and
 // ended, else the DOS error of the start (2 also for a program the search
 // did not find). ExitStatus is the child's exit code (or 128 + the signal
-// that killed it); Succeeded() is what the backup reports on.
+// that killed it); Succeeded() is what the backup reports on. LastLines:
+// the last lines the child wrote (UTF-8), for the report of a failure;
+// Signal: the signal that killed it, 0 when it exited.
 struct ChildRun {
   int Error = 0;
   int ExitStatus = 0;
   std::string Detail;  // a program not found: which one, and where it was looked for
+  std::vector<std::string> LastLines;
+  int Signal = 0;
   bool Succeeded() const { return Error == 0 && ExitStatus == 0; }
 };
 

@@ -49,7 +49,7 @@ struct EchoBlock {
 EchoBlock g_block;
 bool g_gather = false;  // while a child's output is captured headless
 
-void EchoOut(const char* bytes, std::size_t count) {
+void EchoOut(void*, const char* bytes, std::size_t count) {
   // The program's own lines (a banner, a notice) show once a run; a
   // child's lines stay as it wrote them.
   if (!g_gather && count > 0 && !FirstTimeLine(std::string_view(bytes, count - 1))) return;

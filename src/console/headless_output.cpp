@@ -18,12 +18,11 @@ void HeadlessEcho::Emit() {
     n += u.size();
   }
   out[n++] = '\n';
-  sink_(out, n);
+  sink_(context_, out, n);
   length_ = col_ = 0;
 }
 
 void HeadlessEcho::Put(std::uint8_t ch) {
-  if (capture_ && !shown_) return;
   bool echo = capture_ || !drawing_;
   switch (ch) {
     case 7:
@@ -59,12 +58,11 @@ void HeadlessEcho::Cleared() {
   drawing_ = false;
 }
 
-void HeadlessEcho::Capture(bool on, bool shown) {
+void HeadlessEcho::Capture(bool on) {
   if (capture_ == on) return;
   if (length_ > 0) Emit();
   length_ = col_ = 0;
   capture_ = on;
-  shown_ = shown;
   drawing_ = false;
 }
 
@@ -75,7 +73,7 @@ void HeadlessEcho::Line(std::string_view utf8) {
   std::size_t n = utf8.size() < Width ? utf8.size() : Width;
   std::memcpy(out, utf8.data(), n);
   out[n++] = '\n';
-  sink_(out, n);
+  sink_(context_, out, n);
 }
 
 void HeadlessEcho::Finish() {

@@ -5,8 +5,9 @@
 // return goes back to the line's start and what follows overwrites it, a
 // backspace steps back, the bell is dropped. Text drawn after a cursor move
 // (a screen) is left out until the next line feed or clear. While a child's
-// output is captured, every line it writes is echoed (unless asked not to). Lines go out in UTF-8,
-// blanks at their end cut, through the sink given at construction.
+// output is captured, every line it writes is echoed. Lines go out in UTF-8,
+// blanks at their end cut, through the sink given at construction (with
+// its context).
 #pragma once
 
 #include <cstddef>
@@ -17,8 +18,8 @@ namespace crt {
 
 class HeadlessEcho {
  public:
-  using Sink = void (*)(const char* bytes, std::size_t count);
-  explicit HeadlessEcho(Sink sink) : sink_(sink) {}
+  using Sink = void (*)(void* context, const char* bytes, std::size_t count);
+  explicit HeadlessEcho(Sink sink, void* context = nullptr) : sink_(sink), context_(context) {}
 
   // One character written at the cursor (code page 437).
   void Put(std::uint8_t ch);
@@ -26,9 +27,8 @@ class HeadlessEcho {
   void CursorMoved();
   // The window was cleared.
   void Cleared();
-  // Capture of a child's output switched on or off; with shown false the
-  // child's lines are taken in and dropped.
-  void Capture(bool on, bool shown = true);
+  // Capture of a child's output switched on or off.
+  void Capture(bool on);
   // A line of its own (UTF-8), after whatever is pending.
   void Line(std::string_view utf8);
   // Write out a line left without its line feed (at the end of the process).
@@ -39,9 +39,10 @@ class HeadlessEcho {
   void Emit();
 
   Sink sink_;
+  void* context_;
   std::uint8_t line_[Width] = {};
   int length_ = 0, col_ = 0;
-  bool drawing_ = false, capture_ = false, shown_ = true;
+  bool drawing_ = false, capture_ = false;
 };
 
 }  // namespace crt

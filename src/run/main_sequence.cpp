@@ -21,6 +21,7 @@
 #include "console/crt.h"
 #include "console/multitasker.h"
 #include "console/palette_fade.h"
+#include "console/run_output.h"
 #include "console/title_screen.h"
 #include "maint/purge.h"
 #include "maint/sysop_log.h"
@@ -92,10 +93,8 @@ void ClosingBanner(bool fades) {
 void ApplyCommandLine(const CommandLine& line) {
   OverrideArchiver = line.Archiver;
   if (line.NameGiven) OverrideName.Assign(line.Name.View());
-  if (!line.Warnings.empty()) {
-    crt::TextColor(14);
-    for (const std::string& warning : line.Warnings) crt::WriteLn(warning);
-  }
+  SetVerboseOutput(line.Verbose);
+  for (const std::string& warning : line.Warnings) RunLine(LineKind::Warning, warning);
   if (line.Action == RunAction::Editor) ConfigEditor();
   if (line.Action == RunAction::PurgeOnly) PurgeOnlyRun();
 }

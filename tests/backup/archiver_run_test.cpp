@@ -16,6 +16,7 @@
 
 #include "config/backup_config.h"
 #include "console/crt.h"
+#include "console/run_output.h"
 #include "platform/dos_fs.h"
 
 namespace {
@@ -38,12 +39,14 @@ class ArchiverRun : public ::testing::Test {
     ASSERT_EQ(::chdir(root_.c_str()), 0);
     dos::ResetDosView();
     crt::Startup();
+    SetVerboseOutput(true);  // headless, the lines show only with --verbose
     Config = BackupConfig{};
     // Everything outside the window is marked, to show that nothing lands there.
     for (int row = 1; row <= crt::ScreenRows; ++row)
       for (int col = 1; col <= crt::ScreenCols; ++col) crt::PutCell(col, row, '#', 0x17);
   }
   void TearDown() override {
+    SetVerboseOutput(false);
     crt::Shutdown();
     ::setenv("PATH", savedPath_.c_str(), 1);
     ASSERT_EQ(::chdir(savedCwd_.c_str()), 0);
@@ -177,6 +180,19 @@ TEST_F(ArchiverRun, OutputShowsInTheWindowOnlyAndScrolls) {
   EXPECT_EQ(crt::WindowLeft(), ActivityLeft);
   EXPECT_EQ(crt::WindowBottom(), ActivityBottom);
   EXPECT_EQ(crt::TextAttr() & 0x0F, 8);
+}
+
+TEST_F(ArchiverRun, LinesNotShownAreKeptAsTheLastLines) {
+  SetVerboseOutput(false);
+  MakeProgram("PkZip.Exe",
+              "i=1; while [ $i -le 30 ]; do echo \"line $i\"; i=$((i+1)); done; "
+              "echo 'zip error: nothing to do' >&2; exit 12");
+  ChildRun r = Run();
+  EXPECT_EQ(r.ExitStatus, 12);
+  EXPECT_EQ(WindowRow(1), "") << "nothing shown in the window";
+  ASSERT_EQ(r.LastLines.size(), 20u);
+  EXPECT_EQ(r.LastLines.front(), "line 12");
+  EXPECT_EQ(r.LastLines.back(), "zip error: nothing to do") << "standard error too, in order";
 }
 
 TEST_F(ArchiverRun, ArgumentsReachTheChildWholeAndItsFailureIsSeen) {

@@ -121,7 +121,7 @@ TEST(ScreenPresenter, NoAlternateScreenClearsTheMainScreenAtTheEnd) {
 }
 
 std::string g_out;
-void Collect(const char* b, std::size_t n) { g_out.append(b, n); }
+void Collect(void*, const char* b, std::size_t n) { g_out.append(b, n); }
 
 TEST(HeadlessEcho, TeletypeLinesScreensLeftOut) {
   const struct { const char* name; void (*script)(crt::HeadlessEcho&); const char* want; } cases[] = {

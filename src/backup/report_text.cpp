@@ -1,0 +1,58 @@
+// report_text.cpp: the figures and causes of the run's report lines.
+#include "backup/report_text.h"
+
+#include <cstdio>
+
+#include "platform/dos_error.h"
+
+std::string CountText(std::uint64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string SizeText(std::uint64_t bytes) {
+  if (bytes == 1) return "1 byte";
+  if (bytes < 1000) return std::to_string(bytes) + " bytes";
+  static const char* const Units[] = {"kB", "MB", "GB", "TB"};
+  double value = static_cast<double>(bytes) / 1000;
+  int unit = 0;
+  // Rounded to one decimal, 999.96 kB reads as 1.0 MB rather than 1000.0 kB.
+  while (value >= 999.95 && unit < 3) {
+    value /= 1000;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", value, Units[unit]);
+  return text;
+}
+
+std::string SecondsText(std::uint64_t ms) {
+  char text[32];
+  if (ms < 60000) {
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000);
+  } else {
+    std::uint64_t s = (ms + 500) / 1000;
+    std::snprintf(text, sizeof text, "%llu min %llu s", static_cast<unsigned long long>(s / 60),
+                  static_cast<unsigned long long>(s % 60));
+  }
+  return text;
+}
+
+std::string RunCause(const ChildRun& run, std::string_view program) {
+  std::string who = "the archiver " + std::string(program);
+  switch (run.Error) {
+    case dos::Ok:
+      if (run.Signal != 0) return who + " was stopped by signal " + std::to_string(run.Signal);
+      if (run.ExitStatus != 0) return who + " ended with exit status " + std::to_string(run.ExitStatus);
+      return who + " ended well, but the archive it should have made is missing";
+    case dos::FileNotFound: return who + " was not found";
+    case dos::PathNotFound: return "a path in the configuration is damaged or missing";
+    case dos::AccessDenied: return who + " may not be run (no run permission, or access denied)";
+    case dos::InvalidFormat: return who + " is not a program for this system (a DOS program?)";
+    default: return who + " could not be started (DOS error " + std::to_string(run.Error) + ")";
+  }
+}

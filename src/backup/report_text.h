@@ -1,0 +1,20 @@
+// report_text.h: figures and causes in the words of the run's report lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "backup/archiver_run.h"
+
+// A count with thousands separated by commas: "5,012".
+std::string CountText(std::uint64_t n);
+// A size for a person: "1 byte", "812 bytes", then one decimal in units of
+// 1,000: "41.3 kB", "12.1 MB", "2.0 GB".
+std::string SizeText(std::uint64_t bytes);
+// Elapsed time from milliseconds: "0.4 s", "6.2 s", "2 min 5 s".
+std::string SecondsText(std::uint64_t ms);
+
+// Why an archiver run of the program named failed, as one clause:
+// "the archiver PkZip.Exe ended with exit status 12", "... was stopped by
+// signal 9", "... was not found", and so on.
+std::string RunCause(const ChildRun& run, std::string_view program);
