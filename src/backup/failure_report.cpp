@@ -1,81 +1,113 @@
-// failure_report.cpp: a failed archiver run must not read as a good backup.
-// The run screen is gone by the time this is written, so the message names
-// every failed slot again and says where the cause was shown.
+// failure_report.cpp: a failed backup must not read as a good one, and its
+// report must say why in words a sysop can act on, with the advice that
+// fits: a program that is not there, a directory that is not there and an
+// archiver's own complaint call for different things.
 #include "backup/failure_report.h"
 
+#include <string>
+
 #include "backup/backup_area.h"
+#include "backup/report_text.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "console/crt.h"
+#include "console/run_output.h"
+#include "platform/dos_error.h"
+#include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "runtime/globals.h"
 
 namespace {
 
-// Why one archiver run failed, in the words a sysop needs to act on it.
-void WriteCause(const ChildRun& run) {
-  crt::Write(": ");
+void Line(std::string_view text) { RunLine(LineKind::Failure, text); }
+
+std::string ProgramName() {
+  return std::string(TrimRight(ArchiverRow(Archivers, Config.ArchiverIndex).Program.View()));
+}
+
+std::string CombinedName() {
+  return std::string(BaseName.View()) + "." +
+         std::string(TrimRight(ArchiverRow(Archivers, Config.ArchiverIndex).Extension.View()));
+}
+
+// The kinds of advice, each given once however many slots call for it.
+enum Advice { InstallProgram, CheckPaths, RunPermission, DosProgram, ArchiverSays, RunAgain, BackupSpace, AdviceCount };
+
+Advice AdviceFor(const ChildRun& run) {
   switch (run.Error) {
-    case 0:
-      if (run.ExitStatus > 128) {
-        crt::Write("the archiver was stopped by signal ");
-        crt::WriteNumber(run.ExitStatus - 128);
-      } else if (run.ExitStatus != 0) {
-        crt::Write("the archiver ended with exit status ");
-        crt::WriteNumber(run.ExitStatus);
-      } else {
-        crt::Write("the archive it should have made is missing");
-      }
-      break;
-    case 2:
-      crt::Write("the archiver program was not found");
-      if (!run.Detail.empty()) {
-        crt::WriteLn();
-        crt::Write("            ");
-        crt::Write(run.Detail);
-      }
-      break;
-    case 3: crt::Write("a path in the configuration is damaged or missing"); break;
-    case 5: crt::Write("the archiver program may not be run (access denied)"); break;
-    case 11: crt::Write("the archiver program is not a program for this system"); break;
-    default:
-      crt::Write("the archiver could not be started (DOS error ");
-      crt::WriteNumber(run.Error);
-      crt::Write(")");
+    case dos::Ok:
+      if (run.Signal != 0) return RunAgain;
+      return run.ExitStatus != 0 ? ArchiverSays : BackupSpace;
+    case dos::FileNotFound: return InstallProgram;
+    case dos::AccessDenied: return RunPermission;
+    case dos::InvalidFormat: return DosProgram;
+    default: return CheckPaths;
   }
-  crt::WriteLn();
+}
+
+const char* AdviceText(Advice a) {
+  switch (a) {
+    case InstallProgram:
+      return "Install the archiver (zip, arj, jlha-utils) or set its Archiver Path (-C).";
+    case CheckPaths:
+      return "Check the directories named: extra paths in qmbackup -C, others in Config.Qm.";
+    case RunPermission:
+      return "Let the archiver run (chmod +x), or set Archiver Path (-C) to the bridges.";
+    case DosProgram:
+      return "Archiver Path names a DOS program: set it (qmbackup -C) to qmbackup's bridges.";
+    case ArchiverSays:
+      return "The archiver's own last line says why: put that right, then run again.";
+    case RunAgain:
+      return "The archiver was stopped from outside (memory, time limit, kill): run again.";
+    case BackupSpace:
+      return "Check the free space and permissions of the backup directory, then run again.";
+    default: return "";
+  }
+}
+
+// A failed run's cause, and where there was an archiver run, its last
+// lines: all of them on a terminal, the last one headless.
+void WriteSlot(std::string_view name, const ChildRun& run, bool advice[]) {
+  std::string cause = RunCause(run, ProgramName());
+  Line("  " + std::string(name) + ": " + cause);
+  if (!run.Detail.empty()) Line("    " + run.Detail);
+  advice[AdviceFor(run)] = true;
+  if (run.LastLines.empty()) return;
+  if (crt::OnTerminal()) {
+    for (const std::string& l : run.LastLines) Line("    | " + l);
+  } else {
+    Line("    its last line: " + run.LastLines.back());
+  }
+}
+
+bool OlderCombinedExists() {
+  LString<255> path{};
+  path.Assign(Config.BackupPath.View());
+  path.Append(CombinedName());
+  return FileExists(path.View());
 }
 
 }  // namespace
 
 void ReportFailedAreas(const BackupOutcome& outcome) {
   if (!outcome.AnyFailed()) return;
-  crt::WriteLn();
-  crt::TextColor(12);
-  crt::WriteLn("        The backup is not complete. The archiver failed for:");
-  crt::TextColor(11);
-  for (int area = 1; area <= AreaCount; ++area) {
-    if (!outcome.SlotFailed[area]) continue;
-    crt::Write("          ");
-    crt::Write(Area(area).Label);
-    WriteCause(outcome.SlotRun[area]);
-  }
+  bool advice[AdviceCount] = {};
+  Line("");
+  Line("The backup is not complete:");
+  for (int area = 1; area <= AreaCount; ++area)
+    if (outcome.SlotFailed[area]) WriteSlot(Area(area).Label, outcome.SlotRun[area], advice);
   if (outcome.SlotFailed[CombinedSlot]) {
-    std::string_view ext = TrimRight(ArchiverRow(Archivers, Config.ArchiverIndex).Extension.View());
-    crt::Write("          the combined archive ");
-    crt::Write(BaseName.View());
-    crt::Write(".");
-    crt::Write(ext);
+    const std::string name = CombinedName();
     if (outcome.CombinedHeldBack) {
-      crt::WriteLn(": kept as it was, not replaced by an incomplete one");
+      Line("  " + name + ": not replaced by an incomplete backup; the older one is kept");
     } else {
-      WriteCause(outcome.SlotRun[CombinedSlot]);
-      crt::WriteLn("            (no new one was made; an older one is kept)");
+      WriteSlot(name, outcome.SlotRun[CombinedSlot], advice);
+      Line(OlderCombinedExists() ? "    no new one was made; the older one is kept"
+                                 : "    no new one was made, and there is no older one");
     }
   }
-  crt::WriteLn();
-  crt::TextColor(15);
-  crt::WriteLn("        The archiver's own messages showed in the activity window.");
-  crt::WriteLn("        Check the archiver path (qmbackup -C) and the directories named.");
-  crt::WriteLn();
+  if (crt::OnTerminal()) Line("(Lines marked | are the last the archiver showed in the activity window.)");
+  Line("What to do:");
+  for (int a = 0; a < AdviceCount; ++a)
+    if (advice[a]) Line("  " + std::string(AdviceText(static_cast<Advice>(a))));
 }

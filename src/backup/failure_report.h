@@ -1,10 +1,13 @@
-// failure_report.h: the closing message of a backup in which an archiver
-// run failed.
+// failure_report.h: the closing report of a backup in which a slot failed.
 #pragma once
 
 #include "backup/backup_outcome.h"
 
-// Write, framed by empty lines and indented as the program's other closing
-// messages, which slots failed (each by its run screen label, the combined
-// archive by its name) and what to look at. Writes nothing when none failed.
+// Write, as Failure lines of the run's report (standard error without a
+// terminal; the main screen after a terminal run), every failed slot with
+// its cause in words, whether an older combined archive is kept, and the
+// advice that fits the causes. On a terminal each failed archiver's last
+// lines stand under its slot, since the activity window that showed them is
+// gone; headless they stood under the slot's summary line already, and the
+// report names the last one. Writes nothing when no slot failed.
 void ReportFailedAreas(const BackupOutcome& outcome);

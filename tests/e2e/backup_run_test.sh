@@ -132,10 +132,10 @@ check_eq "$RC" 10 "not found: exit code"
 check "cmp -s '$w/bk/QMBackup.Zip' '$w/previous.zip'" "not found: previous combined archive kept"
 check "grep -q 'Main Directory: FAILED' '$w/out.txt'" "not found: slot marked failed"
 check "grep -q 'Archiving QMBackup.Zip: FAILED' '$w/out.txt'" "not found: combined slot marked failed"
-check "grep -q 'The archiver failed for' '$w/out.txt' && grep -q '^ *Message Directory' '$w/out.txt'" \
+check "grep -q 'The backup is not complete' '$w/out.txt' && grep -q '^  Message Directory' '$w/out.txt'" \
   "not found: the failed areas are named at the end"
 check "! grep -q 'Main Directory: done' '$w/out.txt'" "not found: no slot reported done"
-check "grep -q '^          Main Directory: the archiver program was not found' '$w/out.txt'" \
+check "grep -q '^  Main Directory: the archiver PkZip.Exe was not found' '$w/out.txt'" \
   "not found: the cause named at the end"
 check_eq "$(ls "$w/bk" | grep -iv '\.lck$' | tr '\n' ' ')" "QMBackup.Zip " "not found: nothing else left"
 

@@ -79,7 +79,7 @@ cfg_cases=(
   "host-path     |1=255         |1  |Config.Qm not found!                     |kept"
   "backup-path   |82=255        |3  |Runtime error 3 (path not found)         |kept"
   "archiver-path |166=255       |10 |The backup is not complete             |kept"
-  "main-mask     |256=255       |10 |The archiver failed for:\n          Main Directory: a path in the configuration is damaged or missing\n          the combined|kept"
+  "main-mask     |256=255       |10 |The backup is not complete:\n  Main Directory: a path in the configuration is damaged or missing\n  QMBackup.Zip|kept"
   "extra-paths   |360=255 441=255|0 |Extra Directory 1: skipped               |new"
   "all           |$ALL_LENGTHS  |1  |Config.Qm not found!                     |kept"
 )
@@ -132,7 +132,7 @@ open(path, 'wb').write(data)
 EOF
 run "$d" --
 check_eq "$RC" 10 "Config.Qm of random bytes: exit code"
-check '[[ "$OUT" == *"Main Directory: done"*"The backup is not complete. The archiver failed for:"*"Data Directory: "*"the combined archive QMBackup.Zip: kept as it was"* ]]' \
+check '[[ "$OUT" == *"Main Directory: done"*"The backup is not complete:"*"Data Directory: "*"QMBackup.Zip: not replaced by an incomplete backup; the older one is kept"* ]]' \
   "Config.Qm of random bytes: Main made, the rest named as failed [$OUT]"
 check 'grep -aq "Backup FAILED" "$d/h/Logs/Sysop.Log"' "Config.Qm of random bytes: the log entry does not say the backup failed"
 no_stray_archives "$d" "Config.Qm of random bytes"

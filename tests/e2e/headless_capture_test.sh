@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# headless_capture_test.sh: the archiver's output in a run without a
+# headless_capture_test.sh: the archiver's output in a --verbose run without a
 # terminal (as under cron). Every line the archiver writes is a line of its
 # own, whole and in order, between its area's "busy" and "done" marks, also
 # when there are thousands of them; and a line the archiver wrote before it
@@ -31,7 +31,7 @@ chmod +x "$w/fake/PkZip.Exe"
   --extra1 '' --extra2 '' >/dev/null
 
 out=$w/out.txt
-(cd "$w/start" && exec "$QMB" </dev/null >"$out" 2>&1) &
+(cd "$w/start" && exec "$QMB" --verbose </dev/null >"$out" 2>&1) &
 pid=$!
 shown=no
 for ((i = 0; i < 100; i++)); do
