@@ -67,6 +67,7 @@ run_qmb "$w" --help
 for word in -A -B -C -M --check QMB_DRIVE_ NO_COLOR README.md 129 143 255; do
   check "grep -q -- '$word' '$w/out.txt'" "--help mentions $word"
 done
+check_eq "$(awk 'length > 79' "$w/out.txt")" "" "--help: lines of at most 79 columns"
 
 # 2. -M: no configuration gives 1; no purge age gives 2 and the two lines;
 # a purge age purges by the files' own times, writes no log entry, makes no
