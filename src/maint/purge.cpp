@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/crt.h"
+#include "console/run_output.h"
 #include "console/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -37,12 +37,9 @@ LString<255> InBackupDir(const BackupConfig& config, std::string_view name) {
 // One line for each archive the purge deleted, so that the run's output
 // tells where an old backup went.
 void SayPurged(std::string_view name) {
-  std::string line = "        Purged old backup ";
+  std::string line = "Purged old backup ";
   line.append(name);
-  if (crt::OnTerminal())
-    crt::WriteLn(line);  // into the window the run is shown in
-  else
-    crt::ShowLine(line);  // its own line, also in the middle of a screen
+  RunLine(LineKind::Info, line);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // is renamed over the name, so a crash or a full disk never leaves a cut
 // record behind. Appending keeps what is there: it only ever cuts the file
 // at an end-of-file mark in its last 128 bytes, as DOS text files carry one.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,6 +185,23 @@ bool IsLink(std::string_view path) {
   if (ResolveExisting(path, host) != Ok) return false;
   struct stat st;
   return ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+int DirIsEmpty(std::string_view path, bool& empty) {
+  std::string host;
+  if (int err = ResolveExisting(path, host)) return err == FileNotFound ? PathNotFound : err;
+  DIR* dir = ::opendir(host.c_str());
+  if (!dir) return errno == ENOTDIR || errno == ENOENT ? PathNotFound : AccessDenied;
+  empty = true;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name(e->d_name);
+    if (name != "." && name != "..") {
+      empty = false;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return Ok;
 }
 
 void MakeNewFilesPrivate() { ::umask(077); }

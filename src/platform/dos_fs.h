@@ -94,6 +94,10 @@ int ReplaceFile(std::string_view from, std::string_view to);
 // is followed; false when there is no such entry.
 bool IsLink(std::string_view path);
 
+// Whether the directory holds no entry at all: hidden ones, symlinks
+// (dangling too) and special files count. 3 when path names no directory.
+int DirIsEmpty(std::string_view path, bool& empty);
+
 // From here on, every file and directory this process and its children
 // create is private to the owner (mode 0600 / 0700): archives, temporary
 // files, extracted members. Files that exist keep their own modes.

@@ -23,6 +23,8 @@ constexpr const char* UsageText =
     "  -C                  the configuration editor (needs a terminal of 80 x 25)\n"
     "  -M                  only purge dated archives older than the purge age\n"
     "  --check             whether a backup would run clean (changes nothing)\n"
+    "  --restore DIR [ARCHIVE]  unpack the newest combined archive (or ARCHIVE)\n"
+    "                      into the new or empty DIR, an area per folder\n"
     "  --help, --version   this text (also -h, -?, /?), or the version\n"
     "\n"
     "Options may start with \"/\" and be in either case; only their first two\n"

@@ -1,0 +1,233 @@
+// restore.cpp: a combined archive unpacked into a directory of its own.
+//
+// The same reader that checks the backups (7-Zip) does the unpacking, so a
+// restore needs none of the archivers. Every archive is listed first and
+// its names checked before anything is extracted, and only the members that
+// passed are named to the reader: a crafted archive cannot write outside
+// the target through "..", an absolute name or a link. The target must be
+// empty or new, so nothing there is overwritten and no entry planted in it
+// can redirect a write; the installation itself is never touched.
+#include "run/restore.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "backup/archive_names.h"
+#include "backup/backup_area.h"
+#include "backup/child_runner.h"
+#include "config/archiver_table.h"
+#include "config/backup_config.h"
+#include "console/run_output.h"
+#include "console/text_helpers.h"
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "platform/path_helpers.h"
+#include "platform/text.h"
+#include "runtime/globals.h"
+#include "runtime/run_error.h"
+
+namespace {
+
+// The Linux path of a DOS path, for messages; the DOS path when unmapped.
+std::string Shown(std::string_view dosPath) {
+  std::string host;
+  if (dos::ToHostPath(dosPath, host) != dos::Ok) return std::string(dosPath);
+  return host;
+}
+
+[[noreturn]] void Refuse(const std::string& what, std::string_view hint) {
+  RunLine(LineKind::Failure, "Nothing was restored: " + what);
+  if (!hint.empty()) RunLine(LineKind::Failure, hint);
+  Halt(ExitRestoreRefused);
+}
+
+// A path as typed on the Linux command line: "X:..." is a DOS path, any
+// other one a Linux path (relative to the working directory).
+bool ToDosPath(const std::string& typed, LString<255>& dosPath) {
+  if (typed.size() >= 2 && typed[1] == ':') {
+    dosPath.Assign(typed);
+    return dosPath.Length() == typed.size();
+  }
+  return dos::FromHostPath(typed, dosPath) && !dosPath.Empty();
+}
+
+LString<255> Joined(std::string_view dir, std::string_view name) {
+  LString<255> path = MakeLString<255>(dir);
+  if (!path.Empty() && path.View().back() != '\\' && path.View().back() != ':') path.Append('\\');
+  path.Append(name);
+  return path;
+}
+
+// The newest combined archive of the configured backup directory: this
+// archiver's {QMBackup}.{ext} (or -B's name) and, without -B, the dated
+// QMB-nnnn.{ext}, by time stamp. Symlinks are not backups of this program.
+LString<255> NewestCombined(const CommandLine& line) {
+  LoadConfig("QmBackup.Cfg");
+  const unsigned index = line.Archiver != 0 ? line.Archiver : Config.ArchiverIndex;
+  if (!ValidArchiverIndex(index))
+    Refuse("QmBackup.Cfg names archiver " + std::to_string(index) + ", which is not one of 1 to 4.",
+           "Name one with -A ZIP, ARJ, LHA or RAR.");
+  ArchiverTable table;
+  InitArchiverTable(table);
+  const std::string ext(ArgOf(ArchiverRow(table, index).Extension.View()));
+  const std::string_view dir = Config.BackupPath.View();
+
+  std::vector<std::string> names;
+  if (line.NameGiven && !line.Name.Empty()) {
+    names.push_back(std::string(line.Name.View()) + "." + ext);
+  } else {
+    names.push_back("QMBackup." + ext);
+    dos::SearchRec found;
+    const LString<255> pattern = Joined(dir, "QMB-????." + ext);
+    for (int err = dos::FindFirst(pattern.View(), dos::Archive, found); err == dos::Ok;
+         err = dos::FindNext(found)) {
+      const std::string_view name = found.Name.View();
+      if (name.size() > 4 && IsNumber(name.substr(4, 4))) names.emplace_back(name);
+    }
+  }
+  LString<255> newest{};
+  std::uint32_t newestTime = 0;
+  for (const std::string& name : names) {
+    const LString<255> path = Joined(dir, name);
+    std::uint32_t time = 0;
+    if (!FileExists(path.View()) || dos::IsLink(path.View())) continue;
+    if (dos::GetFileTime(path.View(), time) != dos::Ok) continue;
+    if (newest.Empty() || time > newestTime) {
+      newest = path;
+      newestTime = time;
+    }
+  }
+  if (newest.Empty())
+    Refuse("no combined archive " + (line.NameGiven && !line.Name.Empty() ? names.front() : "QMBackup." + ext + " or QMB-nnnn." + ext) +
+               " in " + Shown(dir) + ".",
+           "Name the archive to restore: qmbackup --restore DIR ARCHIVE");
+  return newest;
+}
+
+// The members of an archive that may be written, each unsafe one named in
+// a warning. Directories are left to the reader, which makes them for the
+// files below them.
+bool SafeMembers(std::string_view archive, std::vector<ArchiveMember>& safe, bool& allSafe) {
+  std::vector<ArchiveMember> members;
+  const ReaderRun run = ListArchive(HostChildRunner(), archive, members);
+  if (run.Status == ReaderStatus::NoReader) Refuse(std::string(ReaderMissing) + ".", {});
+  if (!run.Good()) return false;
+  allSafe = true;
+  for (ArchiveMember& m : members) {
+    if (const char* reason = UnsafeMemberReason(m)) {
+      RunLine(LineKind::Warning, "Skipped \"" + m.Name + "\" in " + Shown(archive) + ": " + reason + ".");
+      allSafe = false;
+      continue;
+    }
+    if (!m.IsDir) safe.push_back(std::move(m));
+  }
+  return true;
+}
+
+// Extract the given members into dir: all of them in one go when the
+// archive held nothing unsafe, else only those named.
+bool ExtractMembers(std::string_view archive, std::string_view dir, const std::vector<ArchiveMember>& members,
+                    bool all) {
+  std::vector<std::string> names;
+  if (!all)
+    for (const ArchiveMember& m : members) names.push_back(m.Name);
+  if (!all && names.empty()) return true;
+  const ReaderRun run = ExtractArchive(HostChildRunner(), archive, dir, names);
+  if (!run.Good() && !run.LastLines.empty()) RunLine(LineKind::Failure, run.LastLines);
+  return run.Good();
+}
+
+}  // namespace
+
+const char* UnsafeMemberReason(const ArchiveMember& member) {
+  const std::string_view name = member.Name;
+  if (member.IsLink) return "it is a symbolic link";
+  if (name.empty()) return "it has no name";
+  if (name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':'))
+    return "its name is absolute";
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return "its name climbs out of the folder with \"..\"";
+    start = end + 1;
+  }
+  return nullptr;
+}
+
+std::string_view AreaFolderOf(std::string_view memberName) {
+  for (const AreaInfo& area : Areas) {
+    const std::string_view stem = area.Stem;  // "Main." ...
+    if (memberName.size() > stem.size() && SameText(memberName.substr(0, stem.size()), stem) &&
+        memberName.find_first_of("./\\", stem.size()) == std::string_view::npos)
+      return stem.substr(0, stem.size() - 1);
+  }
+  return {};
+}
+
+void RestoreRun(const CommandLine& line) {
+  LString<255> target{}, archive{};
+  if (!ToDosPath(line.RestoreDir, target))
+    Refuse("the directory " + line.RestoreDir + " is on no mapped drive.", "Set QMB_DRIVE_<LETTER> to map it.");
+  if (line.RestoreArchive.empty()) {
+    archive = NewestCombined(line);
+  } else if (!ToDosPath(line.RestoreArchive, archive) || !FileExists(archive.View())) {
+    Refuse("the archive " + line.RestoreArchive + " does not exist.", {});
+  }
+
+  // The target: missing, or an empty directory. Its parent must exist.
+  bool empty = false;
+  if (DirExists(target.View())) {
+    if (dos::DirIsEmpty(target.View(), empty) != dos::Ok || !empty)
+      Refuse(Shown(target.View()) + " is not empty.",
+             "Restore into a new or empty directory; nothing already there is overwritten.");
+  } else if (FileExists(target.View()) || dos::IsLink(target.View())) {
+    Refuse(Shown(target.View()) + " is not a directory.", "Restore into a new or empty directory.");
+  }
+
+  // Everything is listed and checked before the first byte is written.
+  std::vector<ArchiveMember> members;
+  bool allSafe = true;
+  if (!SafeMembers(archive.View(), members, allSafe))
+    Refuse(Shown(archive.View()) + " cannot be read as an archive.", {});
+  std::vector<ArchiveMember> areas;
+  for (ArchiveMember& m : members) {
+    if (AreaFolderOf(m.Name).empty()) {
+      RunLine(LineKind::Warning, "Skipped \"" + m.Name + "\" in " + Shown(archive.View()) + ": it is no area archive.");
+      continue;
+    }
+    areas.push_back(std::move(m));
+  }
+  if (areas.empty()) Refuse(Shown(archive.View()) + " holds no area archive.", {});
+
+  dos::MakeNewFilesPrivate();  // restored files hold the user records
+  if (!DirExists(target.View()) && dos::MakeDir(target.View()) != dos::Ok)
+    Refuse(Shown(target.View()) + " cannot be made.", "Check that its parent directory exists and may be written.");
+  RunLine(LineKind::Info, "Restoring " + Shown(archive.View()) + " into " + Shown(target.View()));
+
+  // The area archives land in the empty target first, each beside the
+  // folder its files go to, and are removed once unpacked.
+  bool whole = ExtractMembers(archive.View(), target.View(), areas, false);
+  for (const ArchiveMember& area : areas) {
+    const LString<255> inner = Joined(target.View(), area.Name);
+    const std::string folderName(AreaFolderOf(area.Name));
+    const LString<255> folder = Joined(target.View(), folderName);
+    std::vector<ArchiveMember> files;
+    bool areaSafe = true;
+    bool ok = FileExists(inner.View()) && SafeMembers(inner.View(), files, areaSafe) &&
+              (DirExists(folder.View()) || dos::MakeDir(folder.View()) == dos::Ok) &&
+              ExtractMembers(inner.View(), folder.View(), files, areaSafe);
+    if (FileExists(inner.View())) dos::EraseFile(inner.View());
+    if (ok) {
+      RunLine(LineKind::Info, folderName + ": " + std::to_string(files.size()) + " files");
+    } else {
+      RunLine(LineKind::Failure, folderName + ": " + area.Name + " could not be read whole");
+      whole = false;
+    }
+  }
+  if (!whole) {
+    RunLine(LineKind::Failure, "The restore is incomplete: see the lines above.");
+    Halt(ExitRestoreIncomplete);
+  }
+  Halt(0);
+}
