@@ -7,12 +7,16 @@
 //              lha stores names as they are given and reads every argument
 //              after the archive as a file name
 //   Rar.Exe    rar a -ep -y [-m5] -- ARCHIVE FILES   (-ep stores no paths)
+// The host archiver is looked for on the host PATH, then in /usr/bin and
+// /bin, so that a PATH cut down by cron or systemd still finds it.
 // Files go as absolute host paths (which never begin with "-"), except for
 // lha, which gets names in its working directory.
 #include "archivers/host_archivers.h"
 #include "platform/text.h"
 
 #include <cctype>
+
+#include "platform/host_program.h"
 
 namespace {
 
@@ -61,9 +65,14 @@ bool TranslateSwitch(const HostArchiver& a, std::string_view s, std::vector<std:
   return false;
 }
 
+std::string HostProgramFile(const HostArchiver& a) {
+  std::string file = dos::FindHostProgram(a.Program);
+  return file.empty() ? std::string(a.Program) : file;
+}
+
 std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<std::string>& switches,
                                      const std::string& archive, const std::vector<HostFile>& files) {
-  std::vector<std::string> cmd{a.Program};
+  std::vector<std::string> cmd{HostProgramFile(a)};
   switch (a.Kind) {
     case BridgeKind::PkZip:
       cmd.insert(cmd.end(), {"-j", "-nw"});

@@ -13,7 +13,7 @@ enum class BridgeKind { PkZip, Arj, Lha, Rar };
 struct HostArchiver {
   BridgeKind Kind;
   const char* DosName;    // "PkZip.Exe"
-  const char* Program;    // host program looked up along PATH
+  const char* Program;    // host program, by its Linux name
   const char* Package;    // Debian package that brings it, null when none
   bool HasCommand;        // the first argument is a command ("a")
   bool RunsInFileDir;     // started in the files' directory, given bare names
@@ -26,6 +26,10 @@ const HostArchiver* BridgeFor(std::string_view programName);
 // The host arguments for one of the DOS switches of the row, appended to
 // args; false for a switch the bridge does not know.
 bool TranslateSwitch(const HostArchiver& a, std::string_view dosSwitch, std::vector<std::string>& args);
+
+// The host archiver's file: found on the host PATH, then in /usr/bin and
+// /bin; its bare name when it is in none of them.
+std::string HostProgramFile(const HostArchiver& a);
 
 // The whole host command line (program first) that adds files to the
 // archive at the host path archive. Every file is named so that no

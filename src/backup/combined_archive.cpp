@@ -97,7 +97,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
   LString<12> program = row.Program;
   const std::string_view ext = row.Extension.View();
   MarkArea(CombinedSlot, SlotState::Busy);
-  CheckIo(ChangeToDir(config.BackupPath.View()));
+  CheckIoAt(ChangeToDir(config.BackupPath.View()), config.BackupPath.View());
 
   LString<16> target{};
   target.Assign(BaseName.View());
@@ -107,8 +107,8 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
   // replaced still stops the run here, before any work is done.
   if (FileExists(target.View())) {
     std::uint8_t attr = 0;
-    CheckIo(dos::GetFileAttr(target.View(), attr));
-    if (attr & dos::ReadOnly) RunError(dos::AccessDenied);
+    CheckIoAt(dos::GetFileAttr(target.View(), attr), target.View());
+    if (attr & dos::ReadOnly) RunErrorAt(dos::AccessDenied, target.View());
   }
   ReleaseTimeslice();
 
@@ -121,7 +121,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
   // anew; a planted symlink (dangling too) would make the archiver write
   // through it. Only the name goes, never a link's target.
   if (FileExists(tempFull.View()) || dos::IsLink(tempFull.View()))
-    CheckIo(dos::EraseFile(tempFull.View()));
+    CheckIoAt(dos::EraseFile(tempFull.View()), tempFull.View());
 
   // The archive is named with the backup path, as the area archives were;
   // a relative backup path is already current, so the full path serves.
@@ -169,7 +169,7 @@ void DeleteAreaArchives(BackupConfig config, ArchiverTable archivers) {
   for (const AreaInfo& a : Areas) {
     name.Assign(a.Stem);
     name.Append(ext);
-    if (FileExists(name.View())) CheckIo(dos::EraseFile(name.View()));
+    if (FileExists(name.View())) CheckIoAt(dos::EraseFile(name.View()), name.View());
   }
   ReleaseTimeslice();
 }

@@ -56,7 +56,7 @@ void LoadConfig(std::string_view fileName) {
   BackupConfig loaded;
   if (!FileExists(fileName) ||
       ReadWholeRecord(fileName, &loaded, sizeof loaded, Remedy) != dos::Ok) {
-    WriteFileNotice("Configuration file not found!", "Run QMBACKUP -C to create one.");
+    WriteFileNotice("Configuration file not found!", WhereIsFile(fileName), "Run QMBACKUP -C to create one.");
     Halt(1);
   }
   Config = loaded;

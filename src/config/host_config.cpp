@@ -25,6 +25,8 @@ void LoadHostConfig() {
     crt::Write("        ");
     crt::Write(fileName.View());
     crt::WriteLn(" not found!");
+    crt::Write("        ");
+    crt::WriteLn(WhereIsFile(fileName.View()));
     crt::WriteLn();
     Halt(1);
   }

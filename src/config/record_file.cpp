@@ -15,6 +15,7 @@
 #include "console/crt.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_explain.h"
 #include "runtime/run_error.h"
 
 namespace {
@@ -36,6 +37,23 @@ void WriteFileNotice(std::string_view problem, std::string_view remedy) {
   crt::TextColor(15);
   Indented(remedy);
   crt::WriteLn();
+}
+
+void WriteFileNotice(std::string_view problem, std::string_view where, std::string_view remedy) {
+  crt::WriteLn();
+  crt::TextColor(11);
+  Indented(problem);
+  Indented(where);
+  crt::WriteLn();
+  crt::TextColor(15);
+  Indented(remedy);
+  crt::WriteLn();
+}
+
+std::string WhereIsFile(std::string_view dosPath) {
+  const dos::PathReport report = dos::ExplainDosPath(dosPath);
+  if (report.State == dos::PathState::Exists && report.IsDir) return report.Host + ": a directory, not a file";
+  return report.Text();
 }
 
 int ReadWholeRecord(std::string_view fileName, void* record, std::size_t size,

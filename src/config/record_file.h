@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // What a reader of a damaged file is told to do about it: one line, shown
@@ -31,3 +32,12 @@ int ReadWholeRecord(std::string_view fileName, void* record, std::size_t size,
 // line, the problem in light cyan, an empty line, the remedy in white, an
 // empty line; each text indented by eight blanks.
 void WriteFileNotice(std::string_view problem, std::string_view remedy);
+
+// The same with a second line under the problem, in the same colour: the
+// file's Linux path and what stops it (not mapped, missing, permission
+// denied, not a directory).
+void WriteFileNotice(std::string_view problem, std::string_view where, std::string_view remedy);
+
+// That second line for a DOS path: "<Linux path>: <cause>", or "D: is not
+// mapped: set QMB_DRIVE_D".
+std::string WhereIsFile(std::string_view dosPath);

@@ -127,5 +127,5 @@ void WriteSysopLog(HostConfig hostCfg, bool backupFailed, const ClockRec& now) {
   LString<255> path = MakeLString<255>(hostCfg.LogsPath.View());
   path.Append("Sysop.Log");
   // An existing file only: a missing log is never created.
-  CheckIo(dos::AppendText(path.View(), entry.Bytes, entry.Len));
+  CheckIoAt(dos::AppendText(path.View(), entry.Bytes, entry.Len), path.View());
 }

@@ -48,6 +48,7 @@ std::string HostOf(std::string_view path) {
 
 PathReport ExplainHostPath(std::string_view hostPath) {
   PathReport r;
+  while (hostPath.size() > 1 && hostPath.back() == '/') hostPath.remove_suffix(1);
   r.Host = std::string(hostPath);
   struct stat st;
   if (::stat(r.Host.c_str(), &st) == 0) {
@@ -55,6 +56,11 @@ PathReport ExplainHostPath(std::string_view hostPath) {
     r.IsDir = S_ISDIR(st.st_mode);
     r.Readable = ::access(r.Host.c_str(), r.IsDir ? (R_OK | X_OK) : R_OK) == 0;
     r.Writable = ::access(r.Host.c_str(), r.IsDir ? (W_OK | X_OK) : W_OK) == 0;
+    const std::size_t up = r.Host.find_last_of('/');
+    if (up != std::string::npos && r.Host != "/") {
+      const std::string parent = up == 0 ? "/" : r.Host.substr(0, up);
+      r.ParentWritable = ::access(parent.c_str(), W_OK | X_OK) == 0;
+    }
     return r;
   }
   // Walk from the root to the first component that stops the way.
@@ -65,16 +71,18 @@ PathReport ExplainHostPath(std::string_view hostPath) {
     if (prefix.empty()) continue;
     if (::stat(prefix.c_str(), &st) != 0) {
       r.State = errno == EACCES ? PathState::Denied : errno == ENOTDIR ? PathState::NotDirectory : PathState::Missing;
-      if (r.State == PathState::Denied || r.State == PathState::NotDirectory) {
-        const std::size_t up = prefix.find_last_of('/');
-        r.Blocker = up == 0 ? "/" : prefix.substr(0, up);
-      } else {
+      const std::size_t up = prefix.find_last_of('/');
+      const std::string parent = up == 0 ? "/" : prefix.substr(0, up);
+      if (r.State == PathState::Missing) {
         r.Blocker = prefix;
+        r.ParentWritable = ::access(parent.c_str(), W_OK | X_OK) == 0;
+      } else {
+        r.Blocker = parent;
       }
       return r;
     }
   }
-  r.State = PathState::Missing;
+  r.State = PathState::Missing;  // stat failed on the whole path but on no prefix: gone meanwhile
   r.Blocker = r.Host;
   return r;
 }
@@ -91,20 +99,37 @@ PathReport ExplainDosPath(std::string_view dosPath) {
   return r;
 }
 
-std::string PathReport::Text() const {
+std::string PathReport::Cause() const {
+  const std::string drive(1, Drive);
   switch (State) {
     case PathState::NotMapped:
-      return std::string(1, Drive) + ": is not mapped: set QMB_DRIVE_" + std::string(1, Drive);
+      return "not mapped: set QMB_DRIVE_" + drive;
     case PathState::Exists:
-      return Host;
-    case PathState::Missing:
-      return Host + ": missing" + (Blocker != Host ? " (no " + Blocker + ")" : "");
+      if (!Readable) return "permission denied";
+      if (!Writable) return "not writable";
+      if (!ParentWritable) return "its directory is not writable";
+      return "";
+    case PathState::Missing: {
+      std::string cause = "missing";
+      if (Blocker != Host) cause += " (no " + Blocker + ")";
+      if (!ParentWritable) {
+        const std::size_t up = Blocker.find_last_of('/');
+        cause += ", and " + (up == 0 ? std::string("/") : Blocker.substr(0, up)) + " is not writable";
+      }
+      return cause;
+    }
     case PathState::Denied:
-      return Host + ": permission denied (" + Blocker + ")";
+      return "permission denied (" + Blocker + ")";
     case PathState::NotDirectory:
-      return Host + ": not a directory (" + Blocker + " is a file)";
+      return "not a directory (" + Blocker + " is a file)";
   }
-  return Host;
+  return {};
+}
+
+std::string PathReport::Text() const {
+  if (State == PathState::NotMapped) return std::string(1, Drive) + ": " + Cause();
+  const std::string cause = Cause();
+  return cause.empty() ? Host : Host + ": " + cause;
 }
 
 }  // namespace dos

@@ -13,14 +13,22 @@ struct PathReport {
   PathState State = PathState::Missing;
   char Drive = 0;          // the drive letter the path is on
   std::string Host;        // the Linux path it names (as far as the map tells); empty when unmapped
-  std::string Blocker;     // Missing, Denied, NotDirectory: the Linux path where the way ends
+  std::string Blocker;     // Missing: the first missing Linux path; Denied: the directory that may
+                           // not be searched; NotDirectory: the file in the way
+  bool ParentWritable = true;  // entries may be made or removed in the directory that holds the
+                               // path (Missing: that holds Blocker)
   bool IsDir = false;      // Exists: a directory
   bool Readable = false;   // Exists: the user may read it (a directory: list it)
   bool Writable = false;   // Exists: the user may write it (a directory: make files in it)
 
-  // One line: "/srv/bbs/Config.Qm: missing", "... : permission denied (/srv/bbs)",
-  // "... : not a directory (/srv/bbs is a file)", or
-  // "D: is not mapped: set QMB_DRIVE_D"; for an existing path the Linux path alone.
+  // What stops the path, in a few words: "missing (no /srv/bbs)",
+  // "permission denied (/srv/bbs)", "not a directory (/srv/bbs is a file)",
+  // "not writable", "its directory is not writable", "not mapped: set
+  // QMB_DRIVE_D"; empty for a path that exists and may be read, written
+  // and removed.
+  std::string Cause() const;
+  // One line: the Linux path and its cause ("/srv/bbs/Config.Qm: missing"),
+  // or "D: is not mapped: set QMB_DRIVE_D".
   std::string Text() const;
 };
 

@@ -6,9 +6,11 @@
 #include "runtime/run_error.h"
 
 #include <cstdio>
+#include <string>
 
 #include "console/crt.h"
 #include "platform/dos_error.h"
+#include "platform/dos_path_explain.h"
 #include "platform/process_exit.h"
 
 namespace {
@@ -30,7 +32,10 @@ const char* Meaning(int code) {
 
 }  // namespace
 
-void RunError(int code) {
+namespace {
+
+// The stop's line, and a second one when given, where the sysop sees it.
+[[noreturn]] void Stop(int code, const std::string& detail) {
   char line[80];
   const char* meaning = Meaning(code);
   if (meaning)
@@ -44,10 +49,27 @@ void RunError(int code) {
     crt::WriteLn();
     crt::Write(line);
     crt::WriteLn();
+    if (!detail.empty()) {
+      crt::Write(detail);
+      crt::WriteLn();
+    }
   } else {
     std::fprintf(stderr, "%s\n", line);
+    if (!detail.empty()) std::fprintf(stderr, "%s\n", detail.c_str());
   }
   dos::Terminate(code);
+}
+
+}  // namespace
+
+void RunError(int code) { Stop(code, {}); }
+
+void RunErrorAt(int code, std::string_view dosPath) {
+  std::string detail = "  " + std::string(dosPath) + ": " + dos::ExplainDosPath(dosPath).Text();
+  // A damaged record can hold control bytes (zeros): shown, never sent.
+  for (char& c : detail)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  Stop(code, detail);
 }
 
 void Halt(int code) { dos::Terminate(code); }

@@ -1,9 +1,16 @@
 // run_error.h: the run-time error stop.
 #pragma once
 
+#include <string_view>
+
 // Write "Runtime error " and the number (on the screen on a terminal, else
 // on standard error) and end the process with that number as exit code.
 [[noreturn]] void RunError(int code);
+
+// RunError(code) with a second line naming the file or directory concerned:
+// its DOS path, the Linux path it names and what stops it ("C:\QMBACKUP\:
+// /QMBackup: missing, and / is not writable").
+[[noreturn]] void RunErrorAt(int code, std::string_view dosPath);
 
 // End the process with exit code `code` (the exit chain runs).
 [[noreturn]] void Halt(int code);
@@ -11,4 +18,7 @@
 // RunError(code) unless code is 0: the I/O test after a file operation.
 inline void CheckIo(int code) {
   if (code != 0) RunError(code);
+}
+inline void CheckIoAt(int code, std::string_view dosPath) {
+  if (code != 0) RunErrorAt(code, dosPath);
 }

@@ -91,8 +91,26 @@ out=$("$ARCH/PkZip.Exe" -ex "$OUT/Half.Zip" "$(dos "$SRC")\\readme" "$(dos "$SRC
 check_eq "$?" 0 "one pattern of two matched nothing: exit status"
 check "grep -qF 'warning: no file matches' <<<\"\$out\"" "warning for the unmatched pattern: [$out]"
 check_eq "$(names zip "$OUT/Half.Zip")" "readme" "the matching half still packed"
-expect_fail "zip missing" "Debian package zip" env PATH=/nonexistent "$ARCH/PkZip.Exe" -ex "$OUT/Z.Zip" "$(dos "$SRC")\\readme"
-expect_fail "lha missing" "Debian package jlha-utils" env PATH=/nonexistent "$ARCH/Lha.Exe" a "$OUT/Z.Lzh" "$(dos "$SRC")\\readme"
+# A PATH that lacks the host archivers (cron's, a unit's): /usr/bin and
+# /bin are still searched.
+for b in PkZip.Exe:-ex:Zip Arj.Exe:a:Arj Lha.Exe:a:Lzh; do
+  IFS=: read -r exe sw ext <<<"$b"
+  env -i PATH=/nonexistent "$ARCH/$exe" "$sw" "$OUT/Cron.$ext" "$(dos "$SRC")\\readme" >/dev/null 2>&1
+  check_eq "$?" 0 "$exe with PATH=/nonexistent: exit status"
+  check "[ -s '$OUT/Cron.$ext' ]" "$exe with PATH=/nonexistent: the archive made"
+done
+# An archiver that is nowhere: hidden for one command in a mount namespace
+# of its own (where the system allows one).
+without() {  # program command...
+  local p; p=$(command -v "$1") || return 1; shift
+  unshare -rm sh -c 'mount --bind /dev/null "$0" && exec "$@"' "$p" "$@"
+}
+if unshare -rm true 2>/dev/null; then
+  expect_fail "zip missing" "Debian package zip" without zip "$ARCH/PkZip.Exe" -ex "$OUT/Z.Zip" "$(dos "$SRC")\\readme"
+  expect_fail "lha missing" "Debian package jlha-utils" without lha "$ARCH/Lha.Exe" a "$OUT/Z.Lzh" "$(dos "$SRC")\\readme"
+else
+  echo "note: no mount namespace here; the missing-archiver messages are not tried"
+fi
 if ! command -v rar >/dev/null; then
   expect_fail "rar missing" "\"rar\" is not installed" "$ARCH/Rar.Exe" a -m5 "$OUT/Z.Rar" "$(dos "$SRC")\\readme"
 fi

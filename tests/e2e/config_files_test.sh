@@ -31,24 +31,25 @@ untouched() {  # dir what
   check '[ ! -s "$U/h/Logs/Sysop.Log" ]' "$2: a log entry was written"
 }
 
-NOTICE_NO_CFG=$'\n        Configuration file not found!\n\n        Run QMBACKUP -C to create one.'
+# The notice's first words, the file's Linux path and what is wrong, the remedy.
+notice_no_cfg() { printf '\n        Configuration file not found!\n        %s\n\n        Run QMBACKUP -C to create one.' "$1"; }
 
 # --- missing QmBackup.Cfg, or a directory of that name -------------------
 d=$WORK/nocfg; setup "$d"; rm "$d/w/QmBackup.Cfg"
 run "$d" --
 check_eq "$RC" 1 "no QmBackup.Cfg: exit code"
-check_eq "$OUT" "$NOTICE_NO_CFG" "no QmBackup.Cfg: notice"
+check_eq "$OUT" "$(notice_no_cfg "$d/w/QmBackup.Cfg: missing")" "no QmBackup.Cfg: notice"
 untouched "$d" "no QmBackup.Cfg"
 mkdir "$d/w/QmBackup.Cfg"
 run "$d" --
 check_eq "$RC" 1 "QmBackup.Cfg a directory: exit code"
-check_eq "$OUT" "$NOTICE_NO_CFG" "QmBackup.Cfg a directory: notice"
+check_eq "$OUT" "$(notice_no_cfg "$d/w/QmBackup.Cfg: a directory, not a file")" "QmBackup.Cfg a directory: notice"
 
 # --- missing Config.Qm: after QmBackup.Cfg was read, before the title ----
 d=$WORK/nohost; setup "$d"; rm "$d/h/Config.Qm"
 run "$d" --
 check_eq "$RC" 1 "no Config.Qm: exit code"
-check_eq "$OUT" $'\n'"        $(dos "$d/h")\\Config.Qm not found!" "no Config.Qm: notice"
+check_eq "$OUT" $'\n'"        $(dos "$d/h")\\Config.Qm not found!"$'\n'"        $d/h/Config.Qm: missing" "no Config.Qm: notice"
 untouched "$d" "no Config.Qm"
 
 # --- files shorter than their records -------------------------------------
@@ -103,7 +104,7 @@ d=$WORK/readonly; setup "$d"; open_up "$d"; rm "$d/h/Config.Qm"
 chmod 444 "$d/w/QmBackup.Cfg"
 run "$d" "${as_user[@]}" --
 check_eq "$RC" 1 "read-only QmBackup.Cfg: exit code"
-check '[[ "$OUT" == *"Config.Qm not found!" ]]' "read-only QmBackup.Cfg: it was not read [$OUT]"
+check '[[ "$OUT" == *"Config.Qm not found!"* ]]' "read-only QmBackup.Cfg: it was not read [$OUT]"
 
 # Denied for a moment: read once it may be (in the background), denied for
 # good: given up after about ten seconds. Both run side by side.
@@ -119,7 +120,7 @@ run "$d2" "${as_user[@]}" --
 rc2=$RC out2=$OUT took=$((SECONDS - start))
 wait $brief; wait $opener
 run_out1=$(tail -n +$((BANNER_LINES + 1)) "$d1/out")
-check '[[ "$run_out1" == *"Config.Qm not found!" ]]' "briefly denied QmBackup.Cfg: not read after the denial [$run_out1]"
+check '[[ "$run_out1" == *"Config.Qm not found!"* ]]' "briefly denied QmBackup.Cfg: not read after the denial [$run_out1]"
 check_eq "$rc2" 5 "unreadable Config.Qm: exit code"
 check_eq "$out2" $'\n'"        $(dos "$d2/h")\\Config.Qm cannot be read: access was denied for 10 seconds."$'\n\n'"        Check that the file may be read and that no other program holds it." \
   "unreadable Config.Qm: notice"

@@ -108,7 +108,7 @@ d=$WORK/host-all; setup "$d"
 poke "$d/h/Config.Qm" 2=255 82=255 162=255 242=255 322=255 402=255 804=255
 run "$d" --
 check_eq "$RC" 3 "Config.Qm lengths at 255: exit code"
-check '[[ "$OUT" == *"Data Directory: FAILED"*"Logs Directory: FAILED"*"Runtime error 3 (path not found)" ]]' \
+check '[[ "$OUT" == *"Data Directory: FAILED"*"Logs Directory: FAILED"*"Runtime error 3 (path not found)"* ]]' \
   "Config.Qm lengths at 255: failed areas and the error stop [$OUT]"
 check '[ ! -s "$d/h/Logs/Sysop.Log" ]' "Config.Qm lengths at 255: the log was written"
 no_stray_archives "$d" "Config.Qm lengths at 255"
