@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
   if (i >= argc) return Usage(a->DosName, "no file pattern given");
 
   std::vector<HostFile> files;
+  dos::PathCacheScope cache;  // the patterns' directories, looked up once
   for (; i < argc; ++i) {
     std::size_t before = files.size();
     int err = AddMatchingFiles(argv[i], archive, files);

@@ -82,14 +82,14 @@ void PurgeOldBackups(BackupConfig config) {
 
 void PurgeOldBackups(BackupConfig config, DateTimeRec today) {
   today.Hour = today.Min = today.Sec = 0;
+  dos::PathCacheScope cache;  // every name lies in the one backup directory
   const std::int64_t cutoff = UnixSeconds(today) - std::int64_t{config.DaysToKeep} * SecondsPerDay;
 
   // The whole directory is looked at before anything goes, so that the
   // newest dated archive is known: it is never deleted, however old, and so
   // no purge leaves the directory without a backup.
   struct Dated {
-    LString<255> Path;
-    LString<255> Name;
+    std::string Name;  // the path is made again for the few that go
     std::int64_t Time;
   };
   std::vector<Dated> dated;
@@ -106,25 +106,22 @@ void PurgeOldBackups(BackupConfig config, DateTimeRec today) {
     if (!IsNumber(digits)) continue;
 
     if (config.BackupPath.Length() + name.size() > LString<255>::Capacity) continue;  // would not fit whole
-    const LString<255> path = InBackupDir(config, name);
     // A symlink is nobody's backup: its target is not ours to judge or to
     // count as the newest, and the link is left as it is.
-    if (dos::IsLink(path.View())) continue;
-    // The time stamp is read without opening the file for writing, so a
+    if (found.Link) continue;
+    // The time stamp is the search's, read without opening the file, so a
     // read-only or locked archive does not stop the purge (the DOS program
     // ended with run-time error 103 there and wrote no log entry).
-    std::uint32_t packed = 0;
-    if (dos::GetFileTime(path.View(), packed) != dos::Ok) continue;
-    const std::int64_t time = UnixSeconds(UnpackDosTime(packed));
+    const std::int64_t time = UnixSeconds(UnpackDosTime(found.Time));
     if (time > newest) newest = time;
-    dated.push_back({path, found.Name, time});
+    dated.push_back({std::string(name), time});
   }
 
   for (const Dated& d : dated) {
     if (d.Time >= cutoff || d.Time == newest) continue;  // young enough, or the newest
-    const int erased = dos::EraseFile(d.Path.View());
+    const int erased = dos::EraseFile(InBackupDir(config, d.Name).View());
     if (erased == dos::AccessDenied) continue;  // protected: left in place
     CheckIo(erased);
-    SayPurged(d.Name.View());
+    SayPurged(d.Name);
   }
 }

@@ -35,6 +35,7 @@
 #include <string>
 
 #include "platform/dos_error.h"
+#include "platform/dos_view.h"
 #include "platform/process_exit.h"
 
 extern char** environ;
@@ -302,6 +303,7 @@ ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
     return result;
   }
   std::fflush(nullptr);  // nothing buffered may be written twice
+  view::ForgetAll();     // what the child changes is not this process's to know
 
   int channel = -1;  // our end of what the child writes to
   int pipeEnd[2] = {-1, -1};

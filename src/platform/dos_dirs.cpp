@@ -65,6 +65,7 @@ int MakeDir(std::string_view path) {
   if (r.Parts.empty()) return AccessDenied;  // a drive's root exists already
   if (r.LastExists) return AccessDenied;     // DOS answers 5 for a name in use
   if (::mkdir(view::HostOf(r).c_str(), 0777) != 0) return view::FromErrno(errno, PathNotFound);
+  view::ForgetAll();  // an exact-case name may now win over one remembered
   return Ok;
 }
 

@@ -215,6 +215,7 @@ int EraseFile(std::string_view path) {
   // A read-only file is not erased, as DOS refuses it.
   if (S_ISREG(st.st_mode) && ::access(host.c_str(), W_OK) != 0) return AccessDenied;
   if (::unlink(host.c_str()) != 0) return view::FromErrno(errno, FileNotFound);
+  view::ForgetPath(host);
   return Ok;
 }
 
@@ -253,6 +254,7 @@ int Rename(std::string_view from, std::string_view to, bool replace) {
   if (r.LastExists) TakeOverModeAndOwner(src, dst);
   // rename(2) replaces in one step: the name holds the old file or the new.
   if (::rename(src.c_str(), dst.c_str()) != 0) return view::FromErrno(errno, PathNotFound);
+  view::ForgetAll();  // a name came, one went: either may change a lookup
   return Ok;
 }
 

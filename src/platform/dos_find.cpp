@@ -118,9 +118,13 @@ int FindNext(SearchRec& rec) {
   while (rec.Next < rec.Pending.size()) {
     const std::string& n = rec.Pending[rec.Next++];
     std::string host = rec.HostDir == "/" ? "/" + n : rec.HostDir + "/" + n;
+    // One lstat tells a plain entry; only a link costs a second look.
     struct stat st;
     std::uint8_t attr = 0;
-    if (::stat(host.c_str(), &st) != 0 || !AttrOf(host, st, attr)) continue;
+    if (::lstat(host.c_str(), &st) != 0) continue;
+    rec.Link = S_ISLNK(st.st_mode);
+    if (rec.Link && ::stat(host.c_str(), &st) != 0) continue;
+    if (!AttrOf(host, st, attr)) continue;
     if ((attr & Directory) && !(rec.Mask & Directory)) continue;
     rec.Name.Assign(n);
     rec.Attr = attr;

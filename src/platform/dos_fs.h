@@ -57,6 +57,7 @@ struct SearchRec {
   std::uint8_t Attr = 0;    // its attributes
   std::uint32_t Time = 0;   // its packed DOS time stamp
   std::uint64_t Size = 0;
+  bool Link = false;        // a symbolic link: attributes, time and size are its target's
   // Search state, owned by FindFirst/FindNext.
   std::vector<std::string> Pending;
   std::size_t Next = 0;
@@ -135,5 +136,21 @@ int ProgramPath(LString<255>& path);
 // Read the drive map (QMB_DRIVE_*) and the process's working directory
 // again, as at start. For tests that change either.
 void ResetDosView();
+
+// While one lives, the directories on the way of a path are looked up once
+// and remembered (their host names and that they are directories), so one
+// operation over many files in a few directories (a purge, a bridge's file
+// list) does not walk every path again. The last component is looked up
+// each time. This program's own changes are seen: an erase or a rename
+// forgets what it touched, a new directory and a child run forget it all.
+// Changes made by other processes while it lives may go unseen: keep its
+// life to one operation. Scopes nest; the last one to end forgets it all.
+class PathCacheScope {
+ public:
+  PathCacheScope();
+  ~PathCacheScope();
+  PathCacheScope(const PathCacheScope&) = delete;
+  PathCacheScope& operator=(const PathCacheScope&) = delete;
+};
 
 }  // namespace dos

@@ -5,7 +5,9 @@
 // each component looked up in its host directory: an exact-case name wins,
 // otherwise the first case-insensitive match in byte order, so the same
 // path always names the same file. A component that does not exist yet
-// keeps the case it was written in.
+// keeps the case it was written in. Within a PathCacheScope the directories
+// on the way are remembered: a path in a known directory then costs one
+// lstat of its last component instead of two calls per level.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -25,6 +29,29 @@ namespace {
 
 View LoadedView;
 bool ViewLoaded = false;
+
+// What a PathCacheScope remembers: for a host directory and a component as
+// written, the host name it resolved to; and the host paths that were seen
+// to be directories. Only found directories are kept, never an absence.
+struct ComponentCache {
+  int Scopes = 0;
+  std::unordered_map<std::string, std::string> Names;  // dir + '\0' + component -> host name
+  std::unordered_set<std::string> Dirs;
+};
+ComponentCache Cache;
+
+std::string CacheKey(const std::string& dir, std::string_view component) {
+  std::string key = dir;
+  key += '\0';
+  key.append(component);
+  return key;
+}
+
+// host is path or lies below it.
+bool AtOrBelow(std::string_view host, std::string_view path) {
+  if (path == "/") return true;
+  return host.compare(0, path.size(), path) == 0 && (host.size() == path.size() || host[path.size()] == '/');
+}
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
@@ -117,8 +144,26 @@ bool FindEntry(const std::string& hostDir, std::string_view name, std::string& r
 }
 
 bool IsHostDir(const std::string& path) {
+  if (Cache.Scopes > 0 && Cache.Dirs.count(path)) return true;
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  bool dir = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (dir && Cache.Scopes > 0) Cache.Dirs.insert(path);
+  return dir;
+}
+
+// FindEntry for a component on the way to another one, which must be a
+// directory to be of use: remembered within a scope.
+bool FindDirEntry(const std::string& hostDir, std::string_view name, std::string& real) {
+  if (Cache.Scopes == 0) return FindEntry(hostDir, name, real);
+  std::string key = CacheKey(hostDir, name);
+  auto known = Cache.Names.find(key);
+  if (known != Cache.Names.end()) {
+    real = known->second;
+    return true;
+  }
+  if (!FindEntry(hostDir, name, real)) return false;
+  Cache.Names.emplace(std::move(key), real);
+  return true;
 }
 
 }  // namespace
@@ -223,7 +268,7 @@ int Resolve(std::string_view path, Resolved& out) {
     std::string dirHost = JoinHost(dr.Root, out.Parts);
     if (!out.LastExists || !IsHostDir(dirHost)) return PathNotFound;
     std::string real;
-    if (FindEntry(dirHost, c, real)) {
+    if (last ? FindEntry(dirHost, c, real) : FindDirEntry(dirHost, c, real)) {
       out.Parts.push_back(std::move(real));
       out.LastExists = true;
     } else {
@@ -233,6 +278,22 @@ int Resolve(std::string_view path, Resolved& out) {
     }
   }
   return Ok;
+}
+
+void ForgetPath(const std::string& host) {
+  if (Cache.Scopes == 0) return;
+  for (auto it = Cache.Dirs.begin(); it != Cache.Dirs.end();)
+    it = AtOrBelow(*it, host) ? Cache.Dirs.erase(it) : std::next(it);
+  for (auto it = Cache.Names.begin(); it != Cache.Names.end();) {
+    std::string_view dir(it->first.data(), it->first.find('\0'));
+    std::string path = dir == "/" ? "/" + it->second : std::string(dir) + "/" + it->second;
+    it = AtOrBelow(path, host) || AtOrBelow(dir, host) ? Cache.Names.erase(it) : std::next(it);
+  }
+}
+
+void ForgetAll() {
+  Cache.Names.clear();
+  Cache.Dirs.clear();
 }
 
 int FromErrno(int err, int missing) {
@@ -254,7 +315,16 @@ int FromErrno(int err, int missing) {
 
 namespace dos {
 
-void ResetDosView() { view::Reload(); }
+void ResetDosView() {
+  view::ForgetAll();
+  view::Reload();
+}
+
+PathCacheScope::PathCacheScope() { ++view::Cache.Scopes; }
+
+PathCacheScope::~PathCacheScope() {
+  if (--view::Cache.Scopes == 0) view::ForgetAll();
+}
 
 int ToHostPath(std::string_view dosPath, std::string& hostPath) {
   view::Resolved r;

@@ -55,6 +55,11 @@ std::string_view NormaliseName(std::string_view name);
 // without case, a shorter name first, exact bytes deciding a tie.
 bool NameOrder(const std::string& a, const std::string& b);
 
+// The remembered directories of a PathCacheScope (dos_fs.h): what lies at
+// or below a host path, or all of it, forgotten after a change there.
+void ForgetPath(const std::string& host);
+void ForgetAll();
+
 // errno of a failed host call as a DOS error number.
 int FromErrno(int err, int missing);
 

@@ -157,3 +157,32 @@ TEST_F(DosPath, MakeDirRefusesNamesInUse) {
 }
 
 }  // namespace
+
+namespace {
+
+// The remembered directories of a scope answer as a fresh lookup would,
+// after each change this program makes itself.
+TEST_F(DosPath, RememberedDirectoriesFollowTheProgramsOwnChanges) {
+  MakeDirs("Bk/Old");
+  MakeFile("Bk/Old/f");
+  std::filesystem::create_directory_symlink(Host("Bk/Old"), Host("Bk/Link"));
+  dos::PathCacheScope cache;
+  EXPECT_EQ(ResolveOrError("D:\\bk\\OLD\\f"), Host("Bk/Old/f"));
+  EXPECT_EQ(ResolveOrError("D:\\bk\\link\\f"), Host("Bk/Link/f"));
+
+  // An erased link (a directory on the way) no longer leads anywhere.
+  ASSERT_EQ(dos::EraseFile("D:\\Bk\\Link"), dos::Ok);
+  EXPECT_EQ(ResolveOrError("D:\\bk\\link\\f"), "error 3");
+  // Nor does the old name of a directory renamed.
+  ASSERT_EQ(dos::RenameFile("D:\\Bk\\Old", "D:\\Bk\\New"), dos::Ok);
+  EXPECT_EQ(ResolveOrError("D:\\bk\\OLD\\f"), "error 3");
+  EXPECT_EQ(ResolveOrError("D:\\bk\\new\\f"), Host("Bk/New/f"));
+  // A new directory with the exact case wins over the one remembered.
+  EXPECT_EQ(ResolveOrError("D:\\bk\\New\\f"), Host("Bk/New/f"));
+  ASSERT_EQ(dos::MakeDir("D:\\bk\\New2"), dos::Ok);
+  MakeDirs("bk");  // as another program would, then a change of ours
+  ASSERT_EQ(dos::MakeDir("D:\\Bk\\Other"), dos::Ok);
+  EXPECT_EQ(ResolveOrError("D:\\bk\\x"), Host("bk/x"));
+}
+
+}  // namespace
