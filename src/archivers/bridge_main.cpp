@@ -80,13 +80,21 @@ std::vector<std::vector<HostFile>> Batches(const HostArchiver& a, const std::vec
 }
 
 // One run of the host archiver; its status, or 126/127 after a message.
-int RunHost(const HostArchiver& a, const std::vector<std::string>& cmd, const char* workDir) {
+// The last run, when nothing is left to do after it, replaces the bridge:
+// one process less to start and to wait for (about 1.5 ms a call), and the
+// archiver's status and signals reach the caller as they are.
+int RunHost(const HostArchiver& a, const std::vector<std::string>& cmd, const char* workDir, bool last) {
   std::vector<const char*> argv;
   for (const std::string& s : cmd) argv.push_back(s.c_str());
   argv.push_back(nullptr);
-  dos::ChildOptions options;
-  options.WorkDir = workDir;
-  dos::ChildResult r = dos::RunChild(argv.data(), options);
+  dos::ChildResult r;
+  if (last) {
+    r.Error = dos::ReplaceProcess(argv.data(), workDir);
+  } else {
+    dos::ChildOptions options;
+    options.WorkDir = workDir;
+    r = dos::RunChild(argv.data(), options);
+  }
   if (r.Error == dos::FileNotFound) {
     if (a.Package)
       std::fprintf(stderr, "%s: the archiver \"%s\" is not installed; install the Debian package %s\n",
@@ -161,10 +169,13 @@ int main(int argc, char** argv) {
   }
 
   const std::string backup = LhaBackupOf(archive);
-  for (const std::vector<HostFile>& batch : Batches(*a, files)) {
+  const std::vector<std::vector<HostFile>> batches = Batches(*a, files);
+  for (const std::vector<HostFile>& batch : batches) {
     bool hadBackup = a->Kind == BridgeKind::Lha && std::filesystem::exists(backup);
+    // lha's backup copy is removed after its run: lha never replaces us.
+    bool last = &batch == &batches.back() && a->Kind != BridgeKind::Lha;
     int status = RunHost(*a, HostCommand(*a, switches, archive, batch),
-                         a->RunsInFileDir ? batch.front().Dir.c_str() : nullptr);
+                         a->RunsInFileDir ? batch.front().Dir.c_str() : nullptr, last);
     // After a failed run the copy may be all that is left of the old archive.
     if (a->Kind == BridgeKind::Lha && !hadBackup && status == 0) {
       std::error_code ec;

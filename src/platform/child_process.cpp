@@ -284,6 +284,21 @@ std::size_t ArgumentSpace() {
   return used + keep + Least > limit ? Least : limit - used - keep;
 }
 
+int ReplaceProcess(const char* const* argv, const char* workDir) {
+  std::string file;
+  if (int err = LocateProgram(argv[0], file)) return err;
+  if (int err = CheckProgram(file)) return err;
+  CheckBreak();
+  std::fflush(nullptr);
+  int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) return ErrnoToDos(errno);
+  if (null != STDIN_FILENO) ::close(null);
+  else ::fcntl(STDIN_FILENO, F_SETFD, 0);
+  if (workDir && ::chdir(workDir) != 0) return PathNotFound;
+  ::execve(file.c_str(), const_cast<char* const*>(argv), environ);
+  return ErrnoToDos(errno);
+}
+
 ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
   ChildResult result;
   std::string file;

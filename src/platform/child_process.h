@@ -50,6 +50,13 @@ struct ChildOptions {
 // image ("MZ") or another format the host cannot run, 8 no resources.
 ChildResult RunChild(const char* const* argv, const ChildOptions& options);
 
+// Become argv[0] (found as RunChild finds it), in workDir (null: here),
+// standard input from /dev/null, output and signals left as they are: for a
+// wrapper whose last act is to run the program, so that no process of its
+// own waits in between. Returns only when it could not: the DOS error, as
+// RunChild reports a start failure.
+int ReplaceProcess(const char* const* argv, const char* workDir);
+
 // Bytes of arguments (each counted as its length, its terminating NUL and
 // its pointer) that a child started now can safely be given: the system's
 // limit less the current environment, with a quarter of the limit held back.
