@@ -152,9 +152,15 @@ int main(int argc, char** argv) {
   ++i;
   if (i >= argc) return Usage(a->DosName, "no file pattern given");
 
+  // "-x<pattern>" among the file patterns leaves out the files whose names
+  // match it, as the DOS archivers' exclusion switch did.
+  std::vector<std::string_view> excluded;
+  for (int j = i; j < argc; ++j)
+    if (std::string_view(argv[j]).substr(0, 2) == "-x") excluded.push_back(std::string_view(argv[j]).substr(2));
   std::vector<HostFile> files;
   dos::PathCacheScope cache;  // the patterns' directories, looked up once
   for (; i < argc; ++i) {
+    if (std::string_view(argv[i]).substr(0, 2) == "-x") continue;
     std::size_t before = files.size();
     int err = AddMatchingFiles(argv[i], archive, files);
     if (err != dos::Ok) {
@@ -163,6 +169,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: warning: no file matches %s\n", a->DosName, argv[i]);
     }
   }
+  std::erase_if(files, [&](const HostFile& f) {
+    for (std::string_view x : excluded)
+      if (dos::WildcardMatch(x, f.Name)) return true;
+    return false;
+  });
   if (files.empty()) {
     std::fprintf(stderr, "%s: nothing to pack\n", a->DosName);
     return 1;

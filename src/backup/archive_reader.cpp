@@ -69,7 +69,7 @@ ReaderRun Finish(const ChildRun& run, const Tail& kept) {
 
 ReaderRun BadPath(int error) {
   ReaderRun r;
-  r.Run = ChildRun{error, 0, {}};
+  r.Run = RunOf(error, 0);
   r.Status = ReaderStatus::Failed;
   return r;
 }

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "backup/archiver_lines.h"
+#include "backup/child_runner.h"
 #include "backup/program_search.h"
-#include "config/backup_config.h"
 #include "console/crt.h"
 #include "console/run_output.h"
 #include "platform/child_output_filter.h"
@@ -128,14 +128,15 @@ ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
   return run;
 }
 
-ChildRun RunArchiver(std::string_view programName, const CommandTail& tail) {
+ChildRun RunArchiver(ChildRunner& runner, std::string_view archiverDir, std::string_view programName,
+                     const CommandTail& tail) {
   crt::Window(ActivityLeft, ActivityTop, ActivityRight, ActivityBottom);
   crt::ClrScr();
   crt::TextColor(8);
-  LString<255> path = MakeLString<255>(Config.ArchiverPath.View());
+  LString<255> path = MakeLString<255>(archiverDir);
   path.Append(programName);
   crt::SetCapture(true);
-  ChildRun result = ExecProgram(path.View(), tail);
+  ChildRun result = runner.Archiver(path.View(), tail);
   crt::SetCapture(false);
   return result;
 }

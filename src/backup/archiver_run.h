@@ -40,13 +40,26 @@ struct ChildRun {
   bool Succeeded() const { return Error == 0 && ExitStatus == 0; }
 };
 
+// A run that ended with error and exitStatus, detail as given.
+inline ChildRun RunOf(int error, int exitStatus, std::string detail = {}) {
+  ChildRun run;
+  run.Error = error;
+  run.ExitStatus = exitStatus;
+  run.Detail = std::move(detail);
+  return run;
+}
+
 // Find Path (as given, along PATH, then among the bridges that came with
 // this program) and run it with tail.
 ChildRun ExecProgram(std::string_view path, const CommandTail& tail);
 
-// Activity window set, cleared, colour 8; Config.ArchiverPath + programName
-// run with tail; the child's console output shows only in the window.
-ChildRun RunArchiver(std::string_view programName, const CommandTail& tail);
+class ChildRunner;
+
+// Activity window set, cleared, colour 8; archiverDir + programName run
+// through runner with tail; the child's console output shows only in the
+// window.
+ChildRun RunArchiver(ChildRunner& runner, std::string_view archiverDir, std::string_view programName,
+                     const CommandTail& tail);
 
 // The activity window: columns 11..68, rows 15..24.
 constexpr int ActivityLeft = 11, ActivityTop = 15, ActivityRight = 68, ActivityBottom = 24;

@@ -10,14 +10,20 @@
 // way out through an exit procedure, as the clean-up would have.
 #include "backup/area_archiving.h"
 
+#include "backup/archive_check.h"
 #include "backup/archive_names.h"
+#include "backup/archive_reader.h"
+#include "backup/area_scan.h"
 #include "backup/backup_area.h"
 #include "backup/backup_dir.h"
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
+#include "console/run_output.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_scan.h"
 #include "platform/path_helpers.h"
 #include "platform/process_exit.h"
+#include "platform/text.h"
 #include "runtime/run_error.h"
 
 namespace {
@@ -105,27 +111,155 @@ CommandTail AreaTail(const BackupConfig& config, const HostConfig& hostCfg,
   return tail;
 }
 
-void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg,
-                  const ArchiverTable& archivers, BackupOutcome& outcome) {
+namespace {
+
+// "Data Directory": the slot's label, which the report lines begin with.
+std::string Label(int area) { return std::string(Area(area).Label); }
+
+std::string HostText(std::string_view dosPath) {
+  std::string host;
+  if (dos::ToHostPath(dosPath.empty() ? "." : dosPath, host) != 0) host.assign(dosPath);
+  return host;
+}
+
+bool IsArjRow(const ArchiverEntry& row) { return SameText(TrimRight(row.Extension.View()), "Arj"); }
+
+// Remove every entry of the backup directory named like an area archive of
+// this extension (any case): a file, or a link as a link, never its target.
+// A directory of such a name cannot be removed: its area is blocked.
+void CleanBackupDirectory(std::string_view backupDir, std::string_view ext, bool blocked[AreaCount + 1]) {
+  std::vector<dos::ScanEntry> entries;
+  if (dos::ScanDirectory(std::string(backupDir) + "*.*", entries) != 0) return;
+  for (const dos::ScanEntry& e : entries) {
+    for (int area = 1; area <= AreaCount; ++area) {
+      std::string name = std::string(Area(area).Stem) + std::string(ext);
+      if (!SameText(name, e.Name)) continue;
+      std::string path = std::string(backupDir) + e.Name;
+      if (dos::IsLink(path) || e.Kind != dos::EntryKind::Directory) {
+        if (dos::EraseFile(path) != 0) blocked[area] = true;
+      } else {
+        blocked[area] = true;
+      }
+    }
+  }
+}
+
+// Read the area archive back: it must test good and list every file the
+// scan found, unless the file changed while it was packed.
+void VerifyAreaArchive(ChildRunner& runner, int area, std::string_view archive, std::string_view dir,
+                       const AreaScan& scan, BackupOutcome& outcome) {
+  ReaderRun test = TestArchive(runner, archive);
+  if (test.Status == ReaderStatus::NoReader) {
+    outcome.Fail(area, FailCause::NoReader, {}, std::string(ReaderMissing));
+    return;
+  }
+  if (!test.Good()) {
+    outcome.Fail(area, FailCause::TestFailed, test.Run, HostText(archive));
+    return;
+  }
+  std::vector<ArchiveMember> members;
+  ReaderRun list = ListArchive(runner, archive, members);
+  if (!list.Good()) {
+    outcome.Fail(area, FailCause::TestFailed, list.Run, HostText(archive));
+    return;
+  }
+  const std::string dirText(dir);
+  ListingCheck check = CheckListing(scan.Files, members, [&](std::string_view name) {
+    dos::FileStamp now{};
+    if (dos::StampOf(dirText + std::string(name), now) != 0) return std::optional<dos::FileStamp>();
+    return std::optional<dos::FileStamp>(now);
+  });
+  SlotReport& slot = outcome.Slot[area];
+  slot.Changed = static_cast<int>(check.Changed.size());
+  if (!check.Changed.empty()) {
+    std::string line = Label(area) + ": " + std::to_string(check.Changed.size()) +
+                       (check.Changed.size() == 1 ? " file" : " files") +
+                       " changed while it was archived, kept as the archiver read it:";
+    for (std::size_t i = 0; i < check.Changed.size() && i < 5; ++i) line += (i ? ", " : " ") + check.Changed[i];
+    if (check.Changed.size() > 5) line += ", ...";
+    RunLine(LineKind::Warning, line);
+  }
+  if (!check.Whole()) {
+    outcome.Fail(area, FailCause::FilesMissing, {}, MissingText(check.Missing));
+    return;
+  }
+  std::vector<dos::ScanEntry> self;
+  if (dos::ScanDirectory(archive, self) == 0 && self.size() == 1) slot.ArchiveSize = self[0].Stamp.Size;
+  slot.Result = SlotResult::Done;
+}
+
+}  // namespace
+
+void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverTable& archivers,
+                  std::string_view baseName, ChildRunner& runner, BackupOutcome& outcome) {
   if (!DirExists(config.BackupPath.View())) MakeBackupPath(config.BackupPath.View());
   const ArchiverEntry& row = ArchiverRow(archivers, config.ArchiverIndex);
   LString<12> program = row.Program;
   GuardAreaArchives(config, row.Extension.View());
+  const std::string ext(TrimRight(row.Extension.View()));
+  const std::string backupDir(AreaArchiveDir.View());
+  bool blocked[AreaCount + 1] = {};
+  CleanBackupDirectory(backupDir, ext, blocked);
+
   for (int area = 1; area <= AreaCount; ++area) {
     const std::uint8_t slot = static_cast<std::uint8_t>(area);
-    if (AreaIsEnabled(config, area)) {
-      MarkArea(slot, SlotState::Busy);
-      CommandTail tail = AreaTail(config, hostCfg, row, area);
-      const ChildRun run = RunArchiver(program.View(), tail);
-      if (run.Succeeded()) {
-        MarkArea(slot, SlotState::Done);
-      } else {
-        outcome.Fail(slot, run);
-        EraseAreaArchive(AreaArchiveDir.View(), Area(area).Stem, row.Extension.View());
-        MarkArea(slot, SlotState::Failed);
-      }
-    } else {
+    SlotReport& report = outcome.Slot[area];
+    if (!AreaIsEnabled(config, area)) {
+      report.Result = SlotResult::Skipped;
       MarkArea(slot, SlotState::Skipped);
+      ReleaseTimeslice();
+      continue;
+    }
+    MarkArea(slot, SlotState::Busy);
+    const std::string archive = backupDir + std::string(Area(area).Stem) + ext;
+    const std::string dir(AreaDirectory(config, hostCfg, area));
+    // The backup directory as an area: the program's own files there are
+    // no part of the installation, and packing them would grow every night.
+    std::vector<std::string> exclude;
+    if (dos::SameEntry(dir.empty() ? "." : dir, backupDir)) exclude = OwnFilePatterns(ext, baseName);
+    const AreaScan scan = ScanArea(dir, AreaMask(config, area), exclude);
+    report.Files = scan.Files.size();
+    report.Bytes = scan.Bytes;
+
+    if (blocked[area]) {
+      outcome.Fail(area, FailCause::NotRemovable, {}, HostText(archive));
+    } else if (scan.Error != 0) {
+      outcome.Fail(area, FailCause::DirectoryMissing, RunOf(scan.Error, 0), HostText(dir));
+    } else if (scan.Files.empty()) {
+      report.Result = SlotResult::Empty;
+      RunLine(LineKind::Warning, Label(area) + " (" + HostText(dir) + "): no file matches " +
+                                     std::string(AreaMask(config, area)) + ", nothing to archive");
+    } else {
+      const ScannedFile* large = nullptr;
+      for (const ScannedFile& f : scan.Files)
+        if (f.Stamp.Size >= (std::uint64_t{1} << 32) && !large) large = &f;
+      if (IsArjRow(row) && large) {
+        outcome.Fail(area, FailCause::ArjTooLarge, {},
+                     large->Name + " is 4 GB or larger, which ARJ cannot store (zip and lha can)");
+      } else {
+        CommandTail tail = AreaTail(config, hostCfg, row, area);
+        for (const std::string& x : exclude) {
+          tail.Text.Append(" -x");
+          tail.Text.Append(x);
+          tail.AddArg("-x" + x);
+        }
+        const ChildRun run = RunArchiver(runner, config.ArchiverPath.View(), program.View(), tail);
+        if (!run.Succeeded())
+          outcome.Fail(area, run);
+        else if (!FileExists(archive))
+          outcome.Fail(area, FailCause::ArchiveMissing, run, HostText(archive));
+        else
+          VerifyAreaArchive(runner, area, archive, dir, scan, outcome);
+      }
+    }
+
+    if (report.Result == SlotResult::Done) {
+      MarkArea(slot, SlotState::Done);
+    } else if (report.Result == SlotResult::Empty) {
+      MarkArea(slot, SlotState::Empty);
+    } else {
+      if (!blocked[area]) EraseAreaArchive(backupDir, Area(area).Stem, row.Extension.View());
+      MarkArea(slot, SlotState::Failed);
     }
     ReleaseTimeslice();
   }

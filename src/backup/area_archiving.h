@@ -5,17 +5,25 @@
 
 #include "backup/archiver_run.h"
 #include "backup/backup_outcome.h"
+#include "backup/child_runner.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "config/host_config.h"
 
-// Make the backup directory when missing, then for each area 1..10 in order:
-// an enabled area is marked busy, packed by the selected archiver into
-// {Area}.{ext} in Config.BackupPath and marked done, or failed (and noted in
-// outcome) when the archiver run did not succeed; any other area is marked
-// skipped. The current directory is left as it was.
-void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg,
-                  const ArchiverTable& archivers, BackupOutcome& outcome);
+// Make the backup directory when missing and remove every entry there named
+// like an area archive of this extension (a directory of such a name fails
+// its area). Then for each area 1..10 in order: an enabled area is marked
+// busy; a directory that cannot be searched fails it, one that matches no
+// file leaves it empty (no run, a warning line); otherwise the archiver
+// (config.ArchiverPath + the row's program, through runner) packs it into
+// {Area}.{ext} in config.BackupPath, and the archive is read back: tested
+// good and listing every file the scan found (unless it changed meanwhile)
+// it is done, else failed and removed. Any other area is skipped. When the
+// backup directory is the area's own, the program's files there (see
+// OwnFilePatterns, baseName the combined archive's) are left out. Every
+// slot's result goes into outcome; the current directory is left as it was.
+void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverTable& archivers,
+                  std::string_view baseName, ChildRunner& runner, BackupOutcome& outcome);
 
 // True when area 1..10 is archived: a host area by its Config.AreaEnabled
 // flag, an extra area by a non-empty path naming an existing directory.

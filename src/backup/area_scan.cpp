@@ -13,7 +13,11 @@ void LeftOut::Add(std::string_view name) {
 
 AreaScan ScanArea(std::string_view dir, std::string_view mask, const std::vector<std::string>& exclude) {
   AreaScan scan;
+  // A directory text always ends in a separator; one that does not (a
+  // damaged record) still names a directory, never a name pattern in the
+  // current one.
   std::string pattern(dir);
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
   pattern += mask;
   std::vector<dos::ScanEntry> entries;
   scan.Error = dos::ScanDirectory(pattern, entries);

@@ -35,7 +35,7 @@ struct AreaScan {
 };
 
 // Scan dir (a DOS directory ending in "\" or "/", or empty for the current
-// directory) for mask. Names matching any of the DOS patterns in exclude
+// directory; without its closing separator it names the same) for mask. Names matching any of the DOS patterns in exclude
 // are counted in Own, not in Files.
 AreaScan ScanArea(std::string_view dir, std::string_view mask,
                   const std::vector<std::string>& exclude = {});

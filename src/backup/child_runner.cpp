@@ -18,9 +18,9 @@ class HostRunner final : public ChildRunner {
   ChildRun Captured(std::string_view name, const std::vector<std::string>& args,
                     CapturedOutput sink, void* context) override {
     const std::string program = dos::FindHostProgram(name);
-    if (program.empty()) return ChildRun{dos::FileNotFound, 0, "7z"};
+    if (program.empty()) return RunOf(dos::FileNotFound, 0, "7z");
     for (const std::string& a : args)
-      if (a.find('\0') != std::string::npos) return ChildRun{dos::PathNotFound, 0, {}};
+      if (a.find('\0') != std::string::npos) return RunOf(dos::PathNotFound, 0);
     std::vector<const char*> argv;
     argv.reserve(args.size() + 2);
     argv.push_back(program.c_str());
@@ -31,7 +31,7 @@ class HostRunner final : public ChildRunner {
     options.Context = context;
     options.Channel = dos::ChildChannel::Pipe;
     const dos::ChildResult r = dos::RunChild(argv.data(), options);
-    return ChildRun{r.Error, r.ExitStatus, {}};
+    return RunOf(r.Error, r.ExitStatus);
   }
 };
 

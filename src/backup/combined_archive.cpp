@@ -8,15 +8,21 @@
 // exit procedure needs, and so lives at file scope.
 #include "backup/combined_archive.h"
 
+#include "backup/archive_check.h"
 #include "backup/archive_names.h"
+#include "backup/area_scan.h"
+#include "backup/archive_reader.h"
 #include "backup/backup_area.h"
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
+#include "console/run_output.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_scan.h"
+#include "platform/dos_temp.h"
 #include "platform/path_helpers.h"
 #include "platform/process_exit.h"
-#include "runtime/globals.h"
+#include "platform/text.h"
 #include "runtime/run_error.h"
 
 namespace {
@@ -58,7 +64,7 @@ void ReleaseTemp() {
 }  // namespace
 
 CommandTail CombinedTail(const BackupConfig& config, const ArchiverEntry& row,
-                         std::string_view archive) {
+                         std::string_view archive, const bool* packed) {
   const std::string_view ext = row.Extension.View();
   CommandTail tail{};
   tail.Text.Assign(row.Switches.View());
@@ -70,7 +76,7 @@ CommandTail CombinedTail(const BackupConfig& config, const ArchiverEntry& row,
   tail.Text.Append(' ');
   LString<16> name{};
   for (int area = 1; area <= HostAreaCount; ++area) {
-    if (!config.AreaEnabled[area - 1]) continue;
+    if (packed ? !packed[area] : !config.AreaEnabled[area - 1]) continue;
     name.Assign(Area(area).Stem);
     name.Append(ext);
     tail.Text.Append(name.View());
@@ -92,15 +98,111 @@ CommandTail CombinedTail(const BackupConfig& config, const ArchiverEntry& row,
   return tail;
 }
 
-void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome& outcome) {
+namespace {
+
+std::string HostText(std::string_view dosPath) {
+  std::string host;
+  if (dos::ToHostPath(dosPath, host) != 0) host.assign(dosPath);
+  return host;
+}
+
+std::string AreaArchiveName(int area, std::string_view ext) { return std::string(Area(area).Stem) + std::string(ext); }
+
+// The combined archive this run replaces, in the current (backup)
+// directory: {BaseName}.{ext}; with dated backups under their own name, the
+// newest dated archive. Empty when there is none.
+std::string PreviousArchive(const BackupConfig& config, std::string_view target, std::string_view ext,
+                            bool dated) {
+  if (!dated) return FileExists(target) ? std::string(target) : std::string();
+  std::vector<dos::ScanEntry> entries;
+  std::string newest;
+  std::int64_t newestTime = 0;
+  if (dos::ScanDirectory("QMB-????." + std::string(ext), entries) == 0)
+    for (const dos::ScanEntry& e : entries)
+      if (e.Kind == dos::EntryKind::File && !dos::IsLink(e.Name) && (newest.empty() || e.Stamp.MTimeNs > newestTime)) {
+        newest = e.Name;
+        newestTime = e.Stamp.MTimeNs;
+      }
+  (void)config;
+  return newest;
+}
+
+// An area without an archive of its own this run takes its copy from the
+// previous combined archive, when that holds one: extracted by the reader
+// into a private directory of the run's own, tested, and moved under its
+// name into the backup directory (which holds no entry of that name since
+// the area archiving cleaned it). False when a copy was there but could not
+// be carried.
+bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vector<ArchiveMember>& members,
+               int area, std::string_view ext, BackupOutcome& outcome) {
+  const std::string name = AreaArchiveName(area, ext);
+  const ArchiveMember* copy = nullptr;
+  for (const ArchiveMember& m : members)
+    if (!m.IsDir && !m.IsLink && SameText(m.Name, name)) copy = &m;
+  if (!copy) return true;  // the previous archive does not hold it either: nothing is lost
+  LString<255> work{};
+  bool ok = dos::MakeTempDir(".", "Qmb.Carry.", work) == 0;
+  const std::string extracted = std::string(work.View()) + "\\" + copy->Name;
+  ok = ok && ExtractArchive(runner, previous, work.View(), {copy->Name}).Good() &&
+       TestArchive(runner, extracted).Good() && dos::RenameFile(extracted, name) == 0;
+  if (!work.Empty()) dos::RemoveTempDir(work.View());
+  SlotReport& slot = outcome.Slot[area];
+  if (!ok) {
+    if (FileExists(name)) dos::EraseFile(name);
+    if (slot.Result != SlotResult::Failed)
+      outcome.Fail(area, FailCause::CarryFailed, {}, HostText(previous));
+    return false;
+  }
+  slot.Carried = true;
+  slot.CarriedDate = copy->Modified;
+  RunLine(LineKind::Warning, std::string(Area(area).Label) + ": the copy of " +
+                                 (copy->Modified.empty() ? std::string("an earlier run") : copy->Modified) +
+                                 " from " + previous + " is carried over into the new combined archive");
+  return true;
+}
+
+// The new combined archive must test good and list every area archive
+// packed into it, with its size.
+bool VerifyCombined(ChildRunner& runner, std::string_view temp, const std::vector<std::string>& packed,
+                    BackupOutcome& outcome) {
+  ReaderRun test = TestArchive(runner, temp);
+  if (test.Status == ReaderStatus::NoReader) {
+    outcome.Fail(CombinedSlot, FailCause::NoReader, {}, std::string(ReaderMissing));
+    return false;
+  }
+  std::vector<ArchiveMember> members;
+  if (!test.Good() || !ListArchive(runner, temp, members).Good()) {
+    outcome.Fail(CombinedSlot, FailCause::TestFailed, test.Run, HostText(temp));
+    return false;
+  }
+  std::vector<ScannedFile> expected;
+  for (const std::string& name : packed) {
+    dos::FileStamp stamp{};
+    if (dos::StampOf(name, stamp) == 0) expected.push_back(ScannedFile{name, stamp});
+  }
+  // Nothing changes the area archives meanwhile: every difference counts.
+  ListingCheck check = CheckListing(expected, members, [](std::string_view) { return std::nullopt; });
+  check.Missing.insert(check.Missing.end(), check.Changed.begin(), check.Changed.end());
+  if (!check.Missing.empty()) {
+    outcome.Fail(CombinedSlot, FailCause::FilesMissing, {}, MissingText(check.Missing));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_view baseName,
+                     ChildRunner& runner, BackupOutcome& outcome) {
   const ArchiverEntry& row = ArchiverRow(archivers, config.ArchiverIndex);
   LString<12> program = row.Program;
   const std::string_view ext = row.Extension.View();
+  const std::string bareExt(TrimRight(ext));
   MarkArea(CombinedSlot, SlotState::Busy);
   CheckIoAt(ChangeToDir(config.BackupPath.View()), config.BackupPath.View());
 
   LString<16> target{};
-  target.Assign(BaseName.View());
+  target.Assign(baseName);
   target.Append('.');
   target.Append(ext);
   // The old archive stays until the new one exists; one that could not be
@@ -123,6 +225,38 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
   if (FileExists(tempFull.View()) || dos::IsLink(tempFull.View()))
     CheckIoAt(dos::EraseFile(tempFull.View()), tempFull.View());
 
+  // Areas that made no verified archive of their own keep their last copy.
+  const bool dated = config.DatedBackups && SameText(baseName.substr(0, 4), "QMB-");
+  const std::string previous = PreviousArchive(config, ArgOf(target.View()), bareExt, dated);
+  bool carryFailed = false;
+  std::vector<ArchiveMember> previousMembers;
+  bool previousListed = false;
+  for (int area = 1; area <= AreaCount; ++area) {
+    const SlotResult r = outcome.Slot[area].Result;
+    if (previous.empty() || (r != SlotResult::Failed && r != SlotResult::Empty)) continue;
+    if (!previousListed) {
+      previousListed = true;
+      if (!TestArchive(runner, previous).Good() || !ListArchive(runner, previous, previousMembers).Good()) {
+        carryFailed = true;
+        previousMembers.clear();
+      }
+    }
+    if (carryFailed || !CarryOver(runner, previous, previousMembers, area, bareExt, outcome)) {
+      carryFailed = true;
+      if (outcome.Slot[area].Result == SlotResult::Empty)
+        outcome.Fail(area, FailCause::CarryFailed, {}, HostText(previous));
+    }
+  }
+
+  bool packed[AreaCount + 1] = {};
+  std::vector<std::string> packedNames;
+  for (int area = 1; area <= AreaCount; ++area) {
+    const SlotReport& slot = outcome.Slot[area];
+    packed[area] = slot.Result == SlotResult::Done || slot.Carried;
+    if (area > HostAreaCount) packed[area] = FileExists(AreaArchiveName(area, bareExt));
+    if (packed[area]) packedNames.push_back(AreaArchiveName(area, bareExt));
+  }
+
   // The archive is named with the backup path, as the area archives were;
   // a relative backup path is already current, so the full path serves.
   LString<255> archive{};
@@ -132,42 +266,62 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome
   } else {
     archive = InCurrentDir(tempName.View());
   }
-  CommandTail tail = CombinedTail(config, row, archive.View());
-  // With every area off and no extra archive there is nothing to pack: no
-  // archiver run, no new archive, and nothing failed.
+  CommandTail tail = CombinedTail(config, row, archive.View(), packed);
+  // With nothing to pack there is no archiver run and no new archive; the
+  // slot failed only when an area did.
   CommandTail head{};
   head.AddSwitches(row.Switches.View());
   if (tail.Count == head.Count + 1) {
     ReleaseTemp();
-    MarkArea(CombinedSlot, SlotState::Skipped);
+    if (outcome.AnyFailed()) {
+      outcome.Fail(CombinedSlot, FailCause::ArchiveMissing);
+      MarkArea(CombinedSlot, SlotState::Failed);
+    } else {
+      MarkArea(CombinedSlot, SlotState::Skipped);
+    }
     ReleaseTimeslice();
     return;
   }
-  // An incomplete backup never replaces a whole one: after a failed area an
-  // existing {BaseName}.{ext} is kept and no new archive is made.
-  const bool keepPrevious = outcome.AnyFailed() && FileExists(target.View());
+  // A copy that could not be carried over would be lost: the previous
+  // archive is kept as it is and no new one is made.
+  const bool keepPrevious = carryFailed && !previous.empty();
   ChildRun run{};
-  if (!keepPrevious) run = RunArchiver(program.View(), tail);
-  const bool ran = !keepPrevious && run.Succeeded();
+  if (!keepPrevious) run = RunArchiver(runner, config.ArchiverPath.View(), program.View(), tail);
 
-  if (ran && FileExists(tempName.View()) &&
-      dos::ReplaceFile(ArgOf(tempName.View()), ArgOf(target.View())) == 0) {
+  if (keepPrevious) {
     ReleaseTemp();
-    MarkArea(CombinedSlot, SlotState::Done);
-  } else {
+    outcome.Fail(CombinedSlot, FailCause::HeldBack, {}, HostText(previous));
+    outcome.CombinedHeldBack = true;
+    MarkArea(CombinedSlot, SlotState::Failed);
+  } else if (!run.Succeeded() || !FileExists(tempName.View())) {
     ReleaseTemp();
     outcome.Fail(CombinedSlot, run);
-    outcome.CombinedHeldBack = keepPrevious;
     MarkArea(CombinedSlot, SlotState::Failed);
+  } else if (!VerifyCombined(runner, ArgOf(tempName.View()), packedNames, outcome)) {
+    ReleaseTemp();
+    MarkArea(CombinedSlot, SlotState::Failed);
+  } else {
+    dos::FileStamp stamp{};
+    if (dos::StampOf(ArgOf(tempName.View()), stamp) == 0) outcome.Slot[CombinedSlot].ArchiveSize = stamp.Size;
+    if (dos::ReplaceFile(ArgOf(tempName.View()), ArgOf(target.View())) == 0) {
+      ReleaseTemp();
+      outcome.Slot[CombinedSlot].Result = SlotResult::Done;
+      MarkArea(CombinedSlot, SlotState::Done);
+    } else {
+      ReleaseTemp();
+      outcome.Fail(CombinedSlot, FailCause::ArchiveMissing, {}, HostText(ArgOf(target.View())));
+      MarkArea(CombinedSlot, SlotState::Failed);
+    }
   }
   ReleaseTimeslice();
 }
 
-void DeleteAreaArchives(BackupConfig config, ArchiverTable archivers) {
+void DeleteAreaArchives(BackupConfig config, ArchiverTable archivers, std::string_view backupDir) {
   const std::string_view ext = ArchiverRow(archivers, config.ArchiverIndex).Extension.View();
-  LString<12> name{};
+  LString<255> name{};
   for (const AreaInfo& a : Areas) {
-    name.Assign(a.Stem);
+    name.Assign(backupDir);
+    name.Append(a.Stem);
     name.Append(ext);
     if (FileExists(name.View())) CheckIoAt(dos::EraseFile(name.View()), name.View());
   }

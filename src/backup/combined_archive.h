@@ -4,22 +4,28 @@
 
 #include "backup/archiver_run.h"
 #include "backup/backup_outcome.h"
+#include "backup/child_runner.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 
-// Pack the enabled host areas' archives and any Extra1/Extra2 archive into
-// a new combined archive, made under TempArchiveStem + {ext} in the backup
-// directory and renamed over {BaseName}.{ext} only when the archiver run
-// succeeded and the file is there; otherwise the previous archive stays as
-// it was, slot 11 is marked failed and noted in outcome, and the temporary
-// file is removed (also when the process ends meanwhile). A read-only
-// {BaseName}.{ext} ends the run with run-time error 5 before anything runs.
-// After a failed area (noted in outcome) an existing {BaseName}.{ext} is
-// kept as it is: no archiver runs and slot 11 is marked failed.
-// Leaves the current directory at the backup directory.
-void CombineArchives(BackupConfig config, ArchiverTable archivers, BackupOutcome& outcome);
-// Delete every area archive present in the current (backup) directory.
-void DeleteAreaArchives(BackupConfig config, ArchiverTable archivers);
+// Pack the area archives of this run into a new combined archive
+// {baseName}.{ext} in the backup directory: each area done this run, and an
+// area that made no archive of its own (failed or empty) carried over from
+// the previous combined archive ({baseName}.{ext}; with dated backups the
+// newest QMB-????.{ext}) when that holds its archive. The new archive is
+// made under TempArchiveStem + {ext}, read back (tested good, listing every
+// packed area archive with its size) and only then renamed over
+// {baseName}.{ext}; otherwise slot 11 fails (noted in outcome), the
+// temporary file is removed (also when the process ends meanwhile) and the
+// previous archive stays. When a copy cannot be carried over no archiver
+// runs and the previous archive is kept (slot 11 failed, held back). A
+// read-only {baseName}.{ext} ends the run with run-time error 5 before
+// anything runs. Leaves the current directory at the backup directory.
+void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_view baseName,
+                     ChildRunner& runner, BackupOutcome& outcome);
+// Delete every area archive present in backupDir (a full DOS directory
+// ending in a backslash).
+void DeleteAreaArchives(BackupConfig config, ArchiverTable archivers, std::string_view backupDir);
 
 // The temporary name's stem. Its inner dot keeps it out of reach of every
 // base name (which holds no dot), area stem and dated-archive pattern,
@@ -28,7 +34,8 @@ constexpr const char* TempArchiveStem = "Qmb.New.";
 
 // The tail that packs the list into archive (a full path with its
 // extension's blank): switches, blank, archive, then " " and one
-// "{Area}.{ext} " entry per enabled host area, and "Extra?.{ext} " when
-// either extra archive is in the current directory. Never cut.
+// "{Area}.{ext} " entry per host area (the enabled ones, or with packed
+// those whose packed[area] is true), and "Extra?.{ext} " when either extra
+// archive is in the current directory. Never cut.
 CommandTail CombinedTail(const BackupConfig& config, const ArchiverEntry& row,
-                         std::string_view archive);
+                         std::string_view archive, const bool* packed = nullptr);

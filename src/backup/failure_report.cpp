@@ -80,6 +80,27 @@ void WriteSlot(std::string_view name, const ChildRun& run, bool advice[]) {
   }
 }
 
+// A cause found around the archiver run (the directory, the read-back,
+// the carry-over): its words and detail; false for an archiver run's own.
+bool WriteFoundCause(std::string_view name, const SlotReport& slot, bool advice[]) {
+  const char* text = nullptr;
+  switch (slot.Cause) {
+    case FailCause::DirectoryMissing: text = "the directory is missing or cannot be searched"; break;
+    case FailCause::NotRemovable: text = "a directory or undeletable entry has the area archive's name"; break;
+    case FailCause::NoReader: text = "the archive could not be read back"; break;
+    case FailCause::TestFailed: text = "the archive failed its test"; break;
+    case FailCause::FilesMissing:
+    case FailCause::ArjTooLarge: text = ""; break;
+    case FailCause::CarryFailed: text = "its earlier copy could not be carried over"; break;
+    default: return false;
+  }
+  std::string line = "  " + std::string(name) + ": " + text;
+  if (!slot.Detail.empty()) line += (*text ? ": " : "") + slot.Detail;
+  Line(line);
+  advice[slot.Cause == FailCause::DirectoryMissing ? CheckPaths : RunAgain] = true;
+  return true;
+}
+
 bool OlderCombinedExists() {
   LString<255> path{};
   path.Assign(Config.BackupPath.View());
@@ -94,14 +115,20 @@ void ReportFailedAreas(const BackupOutcome& outcome) {
   bool advice[AdviceCount] = {};
   Line("");
   Line("The backup is not complete:");
-  for (int area = 1; area <= AreaCount; ++area)
-    if (outcome.SlotFailed[area]) WriteSlot(Area(area).Label, outcome.SlotRun[area], advice);
+  for (int area = 1; area <= AreaCount; ++area) {
+    if (!outcome.SlotFailed[area]) continue;
+    if (!WriteFoundCause(Area(area).Label, outcome.Slot[area], advice))
+      WriteSlot(Area(area).Label, outcome.SlotRun[area], advice);
+    if (outcome.Slot[area].Carried)
+      Line("    its copy of " + outcome.Slot[area].CarriedDate + " is carried over into the new combined archive");
+  }
   if (outcome.SlotFailed[CombinedSlot]) {
     const std::string name = CombinedName();
     if (outcome.CombinedHeldBack) {
       Line("  " + name + ": not replaced by an incomplete backup; the older one is kept");
     } else {
-      WriteSlot(name, outcome.SlotRun[CombinedSlot], advice);
+      if (!WriteFoundCause(name, outcome.Slot[CombinedSlot], advice))
+        WriteSlot(name, outcome.SlotRun[CombinedSlot], advice);
       Line(OlderCombinedExists() ? "    no new one was made; the older one is kept"
                                  : "    no new one was made, and there is no older one");
     }

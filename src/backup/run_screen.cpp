@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::uint8_t BoxColour = 8, HeadColour = 15, LabelColour = 3, MarkColour = 11;
 constexpr std::uint8_t BusyColour = 139, FailColour = 12;
-constexpr std::uint8_t BusyMark = 0xF9, DoneMark = 0xFB;
+constexpr std::uint8_t BusyMark = 0xF9, DoneMark = 0xFB, EmptyMark = 0xF8;
 
 void WriteAt(int col, int row, std::uint8_t colour, std::string_view text) {
   crt::GotoXY(col, row);
@@ -106,6 +106,10 @@ void MarkArea(std::uint8_t slot, SlotState state) {
     case SlotState::Skipped:
       crt::Write('-');
       word = "skipped";
+      break;
+    case SlotState::Empty:
+      crt::Write(static_cast<char>(EmptyMark));
+      word = "empty";
       break;
     case SlotState::Failed:
       crt::TextColor(FailColour);

@@ -25,6 +25,9 @@ FileStamp StampFrom(const struct stat& st) {
 
 int ScanDirectory(std::string_view pattern, std::vector<ScanEntry>& entries) {
   entries.clear();
+  // No DOS name holds a NUL byte (a damaged record may): the host call
+  // would stop there and look at another directory.
+  if (pattern.find('\0') != std::string_view::npos) return PathNotFound;
   std::string_view dir, name;
   view::SplitLast(pattern, dir, name);
   name = view::NormaliseName(name);
@@ -65,6 +68,7 @@ int ScanDirectory(std::string_view pattern, std::vector<ScanEntry>& entries) {
 
 int StampOf(std::string_view path, FileStamp& stamp) {
   std::string host;
+  if (path.find('\0') != std::string_view::npos) return FileNotFound;
   if (int err = ToHostPath(path, host)) return err;
   struct stat st;
   if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileNotFound;
@@ -74,6 +78,7 @@ int StampOf(std::string_view path, FileStamp& stamp) {
 
 bool SameEntry(std::string_view a, std::string_view b) {
   std::string ha, hb;
+  if (a.find('\0') != std::string_view::npos || b.find('\0') != std::string_view::npos) return false;
   if (ToHostPath(a, ha) != 0 || ToHostPath(b, hb) != 0) return false;
   struct stat sa, sb;
   if (::stat(ha.c_str(), &sa) != 0 || ::stat(hb.c_str(), &sb) != 0) return false;

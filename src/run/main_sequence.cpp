@@ -9,6 +9,7 @@
 
 #include "backup/area_archiving.h"
 #include "backup/backup_outcome.h"
+#include "backup/child_runner.h"
 #include "backup/combined_archive.h"
 #include "backup/failure_report.h"
 #include "backup/run_lock.h"
@@ -119,11 +120,14 @@ void RunMainSequence(const CommandLine& line) {
   AcquireRunLock(Config);
 
   BackupOutcome outcome;
+  // The backup directory as a full path, taken before the combined
+  // archive's step makes it current.
+  const LString<255> backupDir = InCurrentDir(Config.BackupPath.View());
   TitleStep(Config.ScreenFades != 0);
   PrepareRunScreen();
-  ArchiveAreas(Config, HostCfg, Archivers, outcome);
-  CombineArchives(Config, Archivers, outcome);
-  DeleteAreaArchives(Config, Archivers);
+  ArchiveAreas(Config, HostCfg, Archivers, BaseName.View(), HostChildRunner(), outcome);
+  CombineArchives(Config, Archivers, BaseName.View(), HostChildRunner(), outcome);
+  DeleteAreaArchives(Config, Archivers, backupDir.View());
   // Only a clean run may purge: after a failed one the older archives may
   // be all that is left of some area.
   if (Config.DaysToKeep != 0 && !outcome.AnyFailed())

@@ -2,6 +2,7 @@
 // output in the activity window, with small shell-script archivers in a
 // real temporary directory.
 #include "backup/archiver_run.h"
+#include "backup/child_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ class ArchiverRun : public ::testing::Test {
   static ChildRun Run(const char* program = "PkZip.Exe") {
     CommandTail tail{};
     tail.AddSwitches("-ex");
-    return RunArchiver(program, tail);
+    return RunArchiver(HostChildRunner(), Config.ArchiverPath.View(), program, tail);
   }
 
   std::string root_, savedCwd_, savedPath_;
@@ -202,7 +203,7 @@ TEST_F(ArchiverRun, ArgumentsReachTheChildWholeAndItsFailureIsSeen) {
   std::string longName = "C:\\A Dir With Blanks\\" + std::string(150, 'n') + ".Zip ";
   tail.AddArg(longName);
   tail.AddArg("C:\\Quillmar\\*.*");
-  ChildRun r = RunArchiver("PkZip.Exe", tail);
+  ChildRun r = RunArchiver(HostChildRunner(), Config.ArchiverPath.View(), "PkZip.Exe", tail);
   EXPECT_EQ(r.Error, 0);
   EXPECT_EQ(r.ExitStatus, 3);
   EXPECT_FALSE(r.Succeeded());

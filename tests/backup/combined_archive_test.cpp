@@ -104,7 +104,7 @@ TEST_F(CombinedDir, DeleteAreaArchivesRemovesEveryPresentAreaArchiveOnly) {
   for (const char* n : {"Main.Zip", "data.zip", "Msgs.Zip", "Extra1.Zip", "Extra2.Zip", "QMBackup.Zip",
                         "QMB-0307.Zip", "Main.Arj", "Notes.Txt"})
     Touch(n);
-  DeleteAreaArchives(Cfg, Table);   // no flag consulted
+  DeleteAreaArchives(Cfg, Table, "");   // no flag consulted
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(Dir)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());

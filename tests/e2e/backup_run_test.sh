@@ -91,8 +91,9 @@ for a in ZIP ARJ LHA; do
 done
 
 # 2. A drive-mapped installation: DOS paths in both records, host names in
-# another case than the records give them, a leftover archive of a
-# disabled area (left out, deleted) and of Extra2 (taken by presence).
+# another case than the records give them, leftover archives of a disabled
+# area and of Extra2 with no path set: removed before the first area, never
+# packed.
 w=$WORK/mapped; d=$w/dosd
 mkdir -p "$d/quillmar/data" "$d/quillmar/msgs" "$d/quillmar/logs" "$d/backup" "$w/start"
 : >"$d/quillmar/logs/sysop.log"
@@ -113,8 +114,8 @@ check_eq "$RC" 0 "mapped: exit code"
 combined=$(find "$d/backup" -maxdepth 1 -iname 'qmbackup.zip' | head -1)
 check "[ -n '$combined' ]" "mapped: combined archive made"
 if [ -n "$combined" ]; then
-  check_eq "$(archive_names "$combined" | tr 'a-z' 'A-Z' | tr '\n' ' ')" "DATA.ZIP EXTRA2.ZIP MAIN.ZIP MSGS.ZIP " \
-    "mapped: enabled areas and the leftover Extra2, not the disabled Logs"
+  check_eq "$(archive_names "$combined" | tr 'a-z' 'A-Z' | tr '\n' ' ')" "DATA.ZIP MAIN.ZIP MSGS.ZIP " \
+    "mapped: the enabled areas, neither leftover"
   unpack "$combined" "$w/x"
   check_eq "$(archive_names "$w/x/Data.Zip")" "users.dat" "mapped: Data by its mask, host case kept"
   check_eq "$(archive_names "$w/x/Main.Zip")" "$(dir_names "$d/quillmar")" "mapped: Main contents"

@@ -79,7 +79,7 @@ cfg_cases=(
   "host-path     |1=255         |1  |Config.Qm not found!                     |kept"
   "backup-path   |82=255        |3  |Runtime error 3 (path not found)         |kept"
   "archiver-path |166=255       |10 |The backup is not complete             |kept"
-  "main-mask     |256=255       |10 |The backup is not complete:\n  Main Directory: a path in the configuration is damaged or missing\n  QMBackup.Zip|kept"
+  "main-mask     |256=255       |10 |The backup is not complete:\n  Main Directory: the directory is missing or cannot be searched|replaced"
   "extra-paths   |360=255 441=255|0 |Extra Directory 1: skipped               |new"
   "all           |$ALL_LENGTHS  |1  |Config.Qm not found!                     |kept"
 )
@@ -94,13 +94,18 @@ for row in "${cfg_cases[@]}"; do
   check_eq "$RC" "$want_rc" "QmBackup.Cfg $name at 255: exit code"
   check '[[ "$OUT" == *"$want_text"* ]]' "QmBackup.Cfg $name at 255: no [$want_text] in [$OUT]"
   no_stray_archives "$d" "QmBackup.Cfg $name at 255"
-  if [ "$archive" = kept ]; then previous_kept "$d" "QmBackup.Cfg $name at 255"
-  else new_made "$d" "QmBackup.Cfg $name at 255"; fi
+  case $archive in
+    kept) previous_kept "$d" "QmBackup.Cfg $name at 255" ;;
+    new) new_made "$d" "QmBackup.Cfg $name at 255" ;;
+    replaced) check '! cmp -s "$d/b.prev" "$d/b/QMBackup.Zip" && 7z t "$d/b/QMBackup.Zip" >/dev/null' \
+      "QmBackup.Cfg $name at 255: no new combined archive of the other areas" ;;
+  esac
 done
 
 # --- length bytes of 255 in Config.Qm --------------------------------------
-# Every host directory then holds zeros: each host area but Main fails, so
-# the previous combined archive stays, and the log entry cannot be written
+# Every host directory then holds zeros: each host area but Main fails (the
+# previous combined archive holds no copy of them to carry over, so the new
+# one holds Main alone), and the log entry cannot be written
 # (its directory names nothing), which ends the run as a missing logs
 # directory does, with the run-time error stop 3. The log file is not
 # touched.
@@ -112,12 +117,12 @@ check '[[ "$OUT" == *"Data Directory: FAILED"*"Logs Directory: FAILED"*"Runtime 
   "Config.Qm lengths at 255: failed areas and the error stop [$OUT]"
 check '[ ! -s "$d/h/Logs/Sysop.Log" ]' "Config.Qm lengths at 255: the log was written"
 no_stray_archives "$d" "Config.Qm lengths at 255"
-previous_kept "$d" "Config.Qm lengths at 255"
+new_made "$d" "Config.Qm lengths at 255"
 
 # --- a Config.Qm whose directory fields and other bytes are random ---------
 # The Logs field is kept so that the entry can say how the run went. Main
-# is made; the random directories name nothing or something else, and an
-# incomplete backup keeps the previous combined archive.
+# is made; the random directories name nothing, so those areas fail, and
+# the new combined archive holds what was made.
 d=$WORK/host-garbage; setup "$d"
 python3 - "$d/h/Config.Qm" <<'EOF'
 import random, sys
@@ -132,11 +137,11 @@ open(path, 'wb').write(data)
 EOF
 run "$d" --
 check_eq "$RC" 10 "Config.Qm of random bytes: exit code"
-check '[[ "$OUT" == *"Main Directory: done"*"The backup is not complete:"*"Data Directory: "*"QMBackup.Zip: not replaced by an incomplete backup; the older one is kept"* ]]' \
+check '[[ "$OUT" == *"Main Directory: done"*"The backup is not complete:"*"Data Directory: "* ]]' \
   "Config.Qm of random bytes: Main made, the rest named as failed [$OUT]"
 check 'grep -aq "Backup FAILED" "$d/h/Logs/Sysop.Log"' "Config.Qm of random bytes: the log entry does not say the backup failed"
 no_stray_archives "$d" "Config.Qm of random bytes"
-previous_kept "$d" "Config.Qm of random bytes"
+new_made "$d" "Config.Qm of random bytes"
 
 # --- records cut short, by any amount --------------------------------------
 #   file            | bytes | notice's remedy line

@@ -15,16 +15,18 @@ run_limited() {  # root blocks ; sets RC, output in $root/out.txt
 }
 log_of() { tr -d '\r' <"$1/bbs/Logs/Sysop.Log"; }
 
-# 1. The disk fills while an area archive is written: that area fails, the
-# previous combined archive stays, the log entry (small enough to fit)
-# says the backup failed, exit code 10.
+# 1. The disk fills while an area archive is written: that area fails and
+# is left out of the new combined archive (the previous one held no copy of
+# it to carry over), the log entry (small enough to fit) says the backup
+# failed, exit code 10.
 w=$WORK/fullarch; make_site "$w"; make_config "$w"; make_previous "$w"
 head -c 300000 /dev/urandom >"$w/bbs/Big.Dat"
 host_before=$(tree_sum "$w/bbs" Sysop.Log)
 run_limited "$w" 100
 check_eq "$RC" 10 "full disk in an archive: exit code ($(tail -n 4 "$w/out.txt" | tr '\n' '|'))"
 check "grep -q 'Main Directory: FAILED' '$w/out.txt'" "full disk in an archive: Main not marked failed"
-check "cmp -s '$w/bk/QMBackup.Zip' '$w/previous.zip'" "full disk in an archive: previous combined archive changed"
+check "7z t '$w/bk/QMBackup.Zip' >/dev/null && ! unzip -Z1 '$w/bk/QMBackup.Zip' | grep -qx Main.Zip" \
+  "full disk in an archive: the combined archive is not whole without Main"
 check_eq "$(left_behind "$w/bk")" "" "full disk in an archive: files left behind"
 check_eq "$(tree_sum "$w/bbs" Sysop.Log)" "$host_before" "full disk in an archive: host's files changed"
 check "log_of '$w' | grep -q 'Backup FAILED on'" "full disk in an archive: log entry does not say failed"

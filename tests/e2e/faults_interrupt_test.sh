@@ -68,7 +68,13 @@ for c in "${cases[@]}"; do
   wait $pid; RC=$?
   check_eq "$RC" "$want" "$name: exit code ($(tail -n 5 "$w/out.txt" | tr '\n' '|'))"
   check_eq "$(left_behind "$w/bk")" "" "$name: temporary or area archives left behind"
-  check "cmp -s '$w/bk/QMBackup.Zip' '$w/previous.zip'" "$name: previous combined archive changed"
+  if [ "$name" = Data.Zip/kill ]; then
+    # The run goes on without Data; the previous archive held no copy of it
+    # to carry over, so the new one holds the areas made.
+    check_eq "$(unzip -Z1 "$w/bk/QMBackup.Zip" 2>&1 | tr '\n' ' ')" "Main.Zip " "$name: new combined archive"
+  else
+    check "cmp -s '$w/bk/QMBackup.Zip' '$w/previous.zip'" "$name: previous combined archive changed"
+  fi
   check_eq "$(tree_sum "$w/bbs" Sysop.Log)" "$host_before" "$name: host's files changed"
   log=$(cat "$w/bbs/Logs/Sysop.Log")
   case $entry in

@@ -1,0 +1,20 @@
+// dos_temp.h: a private working directory of the run's own, made where no
+// one else can have prepared it.
+#pragma once
+
+#include <string_view>
+
+#include "platform/lstring.h"
+
+namespace dos {
+
+// Make a new directory in dir (a DOS directory) named prefix + six random
+// characters, readable by the owner only, never one that existed before
+// (nor a link planted under its name). made is its full DOS path.
+int MakeTempDir(std::string_view dir, std::string_view prefix, LString<255>& made);
+
+// Remove dir and the files directly in it (links as links, nothing
+// followed; no deeper levels). Best effort: the first error, or 0.
+int RemoveTempDir(std::string_view dir);
+
+}  // namespace dos
