@@ -37,13 +37,11 @@ run_qmb() {  # root args... ; RC, output in root/out.txt
   (cd "$r/start" && "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
   RC=$?
 }
-# "name checksum" of every file directly in a directory, names lower-cased
-# when $2 is "nocase", sorted.
+# "checksum name" of every file directly in a directory, sorted; names
+# lower-cased when $2 is "nocase".
 listing() {  # dir [nocase]
-  (cd "$1" && find . -maxdepth 1 -type f -printf '%f\n' | while IFS= read -r f; do
-    n=$f; [ "${2:-}" = nocase ] && n=${f,,}
-    printf '%s %s\n' "$n" "$(sha1sum <"$f" | cut -c1-40)"
-  done) | LC_ALL=C sort
+  (cd "$1" && find . -maxdepth 1 -type f -print0 | xargs -0r sha1sum) | sed 's|  \./| |' |
+    if [ "${2:-}" = nocase ]; then tr 'A-Z' 'a-z'; else cat; fi | LC_ALL=C sort
 }
 
 # 1. Round trips. Main holds the home's own files (Config.Qm, the files
