@@ -98,7 +98,6 @@ ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
 
   // The argument vector points into host and the tail, both alive until
   // the child has ended.
-  LString<255>::CText args[CommandTail::MaxArgs];
   const char* argv[CommandTail::MaxArgs + 2];
   argv[0] = host.c_str();
   int count = tail.Count < CommandTail::MaxArgs ? tail.Count : CommandTail::MaxArgs;
@@ -107,8 +106,7 @@ ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
     // the archiver would act on a shorter name, such as the backup
     // directory's parent: no DOS name holds one, so the run is refused.
     if (tail.Arg[i].View().find('\0') != std::string_view::npos) return ChildRun{dos::PathNotFound, 0, {}};
-    args[i] = tail.Arg[i].CStr();
-    argv[i + 1] = args[i];
+    argv[i + 1] = tail.Arg[i].CStr();
   }
   argv[count + 1] = nullptr;
 

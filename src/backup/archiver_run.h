@@ -8,6 +8,23 @@
 
 #include "platform/lstring.h"
 
+// A piece of a command tail. Unlike the DOS command line, the argument
+// list of a Linux child has no 255-character limit, and a long directory
+// (a file area may have up to 255 characters before its mask) must reach
+// the archiver whole, so the pieces grow as needed.
+struct TailText {
+  std::string Chars;
+
+  TailText& Assign(std::string_view s) { Chars.assign(s); return *this; }
+  TailText& Append(std::string_view s) { Chars.append(s); return *this; }
+  TailText& Append(char c) { Chars.push_back(c); return *this; }
+  std::string_view View() const { return Chars; }
+  const char* CStr() const { return Chars.c_str(); }
+  bool Empty() const { return Chars.empty(); }
+  std::size_t Length() const { return Chars.size(); }
+  bool operator==(std::string_view s) const { return Chars == s; }
+};
+
 // A command tail kept two ways: Text, exactly as the program builds it
 // (switches, blanks, names), which is what is shown and tested; and the
 // argument list the child really gets, in which the row's switches are
@@ -15,8 +32,8 @@
 // whole, so a directory with a blank in its name survives.
 struct CommandTail {
   static constexpr int MaxArgs = 24;
-  LString<255> Text;
-  LString<255> Arg[MaxArgs];
+  TailText Text;
+  TailText Arg[MaxArgs];
   int Count = 0;
 
   // Append the words of switches, split at blanks, to the argument list.

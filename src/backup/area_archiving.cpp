@@ -92,11 +92,11 @@ bool AreaIsEnabled(const BackupConfig& config, int area) {
 
 CommandTail AreaTail(const BackupConfig& config, const HostConfig& hostCfg,
                      const ArchiverEntry& row, int area) {
-  LString<255> archive{};
+  TailText archive{};
   archive.Assign(config.BackupPath.View());
   archive.Append(Area(area).Stem);
   archive.Append(row.Extension.View());
-  LString<255> files{};
+  TailText files{};
   files.Assign(AreaDirectory(config, hostCfg, area));
   files.Append(AreaMask(config, area));
 
