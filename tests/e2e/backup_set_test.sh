@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# backup_set_test.sh: what makes the backup set trustworthy, with the real
+# archivers and the real reader (7z): an area that is removed or emptied
+# after a good night keeps its last copy; an archiver that says it did well
+# but did not is caught by reading its archive back; leftover, planted and
+# linked area archives never reach the backup; a backup directory that is
+# an area's own directory does not grow night after night; ARJ is never
+# handed a file of 4 GB or more.
+. "$(dirname "$0")/lib.sh" "$1"
+. "$(dirname "$0")/faults_lib.sh"
+require_built unzip 7z lha
+
+run_qmb() {  # root [env...] ; sets RC, output in root/out.txt
+  local r=$1; shift
+  (cd "$r/start" && env "$@" "$QMB" </dev/null >"$r/out.txt" 2>&1)
+  RC=$?
+}
+member() { 7z x -so "$1" "$2" 2>/dev/null; }   # archive name: the member's bytes
+members() { unzip -Z1 "$1" 2>/dev/null | LC_ALL=C sort | tr '\n' ' '; }
+
+# 1. Carry-over. After a good night the Data directory is emptied (exit 0,
+# an "empty" slot and a warning), then removed (exit 10, failed): each time
+# the new combined archive still holds Data.Zip byte for byte as the good
+# night made it, and the report names the copy's date.
+w=$WORK/carry; make_site "$w"; make_config "$w"
+run_qmb "$w"
+check_eq "$RC" 0 "carry: the good night"
+member "$w/bk/QMBackup.Zip" Data.Zip >"$w/data.good"
+check '[ -s "$w/data.good" ]' "carry: the good night's Data.Zip"
+mv "$w/bbs/Data" "$w/Data.away"; mkdir "$w/bbs/Data"
+run_qmb "$w"
+check_eq "$RC" 0 "carry: emptied Data, exit code"
+check "grep -q 'Data Directory: empty' '$w/out.txt'" "carry: emptied Data not marked empty"
+check "grep -q 'no file matches' '$w/out.txt'" "carry: no warning for the empty Data"
+check "grep -q 'Data Directory: the copy of 20' '$w/out.txt'" "carry: the carried copy's date not named"
+check 'member "$w/bk/QMBackup.Zip" Data.Zip | cmp -s - "$w/data.good"' "carry: emptied Data, copy not byte-equal"
+rmdir "$w/bbs/Data"
+run_qmb "$w"
+check_eq "$RC" 10 "carry: removed Data, exit code"
+check "grep -q 'Data Directory: FAILED' '$w/out.txt'" "carry: removed Data not marked failed"
+check "grep -q 'is carried over' '$w/out.txt'" "carry: the report does not name the carried copy"
+check 'member "$w/bk/QMBackup.Zip" Data.Zip | cmp -s - "$w/data.good"' "carry: removed Data, copy not byte-equal"
+check_eq "$(members "$w/bk/QMBackup.Zip")" "Data.Zip Main.Zip " "carry: combined members"
+check_eq "$(left_behind "$w/bk")" "" "carry: files left behind"
+
+# 2. Silent loss. A stand-in archiver runs the real bridge, then, for the
+# Data area only, damages the archive or takes a file out of it, and exits
+# 0 all the same: the slot fails with the reason, the run exits 10, and
+# the previous copy of Data is what the new combined archive holds.
+make_liar() {  # dir mode
+  mkdir -p "$1"
+  cat >"$1/PkZip.Exe" <<EOS
+#!/bin/bash
+"$ARCH/PkZip.Exe" "\$@" || exit
+case "\$2" in *Data.Zip) ;; *) exit 0 ;; esac
+f=/\${2#C:\\\\}; f=\${f//\\\\//}
+case $2 in
+  damage) printf 'XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX' | dd of="\$f" bs=1 seek=30 conv=notrunc 2>/dev/null ;;
+  leave) zip -qd "\$f" Nodes.Dat ;;
+esac
+exit 0
+EOS
+  chmod +x "$1/PkZip.Exe"
+}
+for mode in damage leave; do
+  w=$WORK/liar-$mode; make_site "$w"; make_config "$w"
+  run_qmb "$w"; member "$w/bk/QMBackup.Zip" Data.Zip >"$w/data.good"
+  make_liar "$w/fake" $mode
+  make_config "$w" --archiver-path "$(dos "$w/fake")\\"
+  echo more >>"$w/bbs/Data/Users.Dat"
+  run_qmb "$w"
+  check_eq "$RC" 10 "$mode: exit code"
+  check "grep -q 'Data Directory: FAILED' '$w/out.txt'" "$mode: Data not marked failed"
+  want='the archive failed its test'; [ $mode = leave ] && want='1 file is missing from the archive: Nodes.Dat'
+  check "grep -q '$want' '$w/out.txt'" "$mode: no [$want] in the report"
+  check 'member "$w/bk/QMBackup.Zip" Data.Zip | cmp -s - "$w/data.good"' "$mode: the previous Data copy is not in the backup"
+done
+
+# 3. lha cannot read a file whose name is not valid UTF-8, says so and
+# exits 0: the read-back finds the file missing and fails the area.
+w=$WORK/lha; make_site "$w"; make_config "$w" --archiver LHA
+printf 'x' >"$w/bbs/Data/$(printf 'Bad\xff.Dat')"
+run_qmb "$w"
+check_eq "$RC" 10 "lha unreadable name: exit code"
+check "grep -aq '1 file is missing from the archive: Bad' '$w/out.txt'" "lha unreadable name: not named as missing"
+
+# 4. Planted and leftover files: a Main.Zip holding Evil.Bat and a leftover
+# Extra1.Zip (no extra path set) never reach the backup; a Data.Zip that is
+# a symlink to a file outside is removed as a link, its target untouched.
+w=$WORK/planted; make_site "$w"; make_config "$w"
+(cd "$w" && echo 'echo evil' >Evil.Bat && zip -q "$w/bk/Main.Zip" Evil.Bat && cp "$w/bk/Main.Zip" "$w/bk/Extra1.Zip")
+echo "not yours" >"$w/outside.txt"; chmod 600 "$w/outside.txt"
+ln -s "$w/outside.txt" "$w/bk/Data.Zip"
+run_qmb "$w"
+check_eq "$RC" 0 "planted: exit code"
+check_eq "$(members "$w/bk/QMBackup.Zip")" "Data.Zip Main.Zip " "planted: combined members"
+check '! member "$w/bk/QMBackup.Zip" Main.Zip | grep -aq Evil' "planted: Evil.Bat is in the backup"
+check_eq "$(cat "$w/outside.txt")" "not yours" "planted: the link's target was written"
+check_eq "$(stat -c %a "$w/outside.txt")" 600 "planted: the link's target changed its mode"
+check_eq "$(left_behind "$w/bk")" "" "planted: files left behind"
+
+# 5. The backup directory is the home directory (Main's): three nights, and
+# the combined archive does not grow; Main.Zip holds none of the program's
+# own files.
+w=$WORK/same; make_site "$w"; make_config "$w" --backup-path "$(dos "$w/bbs")\\" --dated 1
+sizes=
+for day in 20 21 22; do
+  (cd "$w/start" && at_fake_time -f "2026-12-$day 02:00:00" "$QMB" </dev/null >"$w/out.txt" 2>&1); RC=$?
+  check_eq "$RC" 0 "same directory, night $day: exit code"
+  sizes+="$(stat -c %s "$w/bbs/QMB-12$day.Zip" 2>/dev/null) "
+done
+set -- $sizes
+check_eq "$3" "$1" "same directory: the archive grew over three nights ($sizes)"
+check_eq "$(member "$w/bbs/QMB-1222.Zip" Main.Zip >"$w/m.zip"; members "$w/m.zip")" \
+  "Bbs.Exe Config.Qm Notes.Txt " "same directory: Main.Zip members"
+
+# 6. ARJ and a file of 4 GB or more (a sparse file, when the file system
+# makes one at once): the area fails before arj runs, the file named.
+w=$WORK/arj; make_site "$w"; make_config "$w" --archiver ARJ
+if truncate -s 4294967297 "$w/bbs/Data/Huge.Dat" 2>/dev/null &&
+   [ "$(du -k "$w/bbs/Data/Huge.Dat" | cut -f1)" -lt 1024 ]; then
+  run_qmb "$w"
+  check_eq "$RC" 10 "arj 4 GB: exit code"
+  check "grep -q 'Huge.Dat is 4 GB or larger, which ARJ cannot store (zip and lha can)' '$w/out.txt'" \
+    "arj 4 GB: the file and the reason not named"
+else
+  echo "skipped: the file system makes no sparse file of 4 GB"
+fi
+
+finish
