@@ -28,28 +28,6 @@
 
 namespace {
 
-// The area's directory: the host's home for Main, a field of the host's
-// record for the other host areas, the extra paths for the last two.
-std::string_view AreaDirectory(const BackupConfig& config, const HostConfig& hostCfg, int area) {
-  switch (static_cast<BackupArea>(area)) {
-    case BackupArea::Main: return config.HostPath.View();
-    case BackupArea::Data: return hostCfg.DataPath.View();
-    case BackupArea::File: return hostCfg.FilePath.View();
-    case BackupArea::Lang: return hostCfg.LangPath.View();
-    case BackupArea::Logs: return hostCfg.LogsPath.View();
-    case BackupArea::Menu: return hostCfg.MenuPath.View();
-    case BackupArea::Text: return hostCfg.TextPath.View();
-    case BackupArea::Msgs: return hostCfg.MsgsPath.View();
-    case BackupArea::Extra1: return config.ExtraPath1.View();
-    case BackupArea::Extra2: return config.ExtraPath2.View();
-  }
-  return {};
-}
-
-std::string_view AreaMask(const BackupConfig& config, int area) {
-  return area <= HostAreaCount ? config.AreaMask[area - 1].View() : std::string_view("*.*");
-}
-
 // Where this run's area archives are, for the exit procedure: the backup
 // directory as a full DOS path, and the row's extension.
 LString<255> AreaArchiveDir;
@@ -82,6 +60,26 @@ void GuardAreaArchives(const BackupConfig& config, std::string_view ext) {
 }
 
 }  // namespace
+
+std::string_view AreaDirectory(const BackupConfig& config, const HostConfig& hostCfg, int area) {
+  switch (static_cast<BackupArea>(area)) {
+    case BackupArea::Main: return config.HostPath.View();
+    case BackupArea::Data: return hostCfg.DataPath.View();
+    case BackupArea::File: return hostCfg.FilePath.View();
+    case BackupArea::Lang: return hostCfg.LangPath.View();
+    case BackupArea::Logs: return hostCfg.LogsPath.View();
+    case BackupArea::Menu: return hostCfg.MenuPath.View();
+    case BackupArea::Text: return hostCfg.TextPath.View();
+    case BackupArea::Msgs: return hostCfg.MsgsPath.View();
+    case BackupArea::Extra1: return config.ExtraPath1.View();
+    case BackupArea::Extra2: return config.ExtraPath2.View();
+  }
+  return {};
+}
+
+std::string_view AreaMask(const BackupConfig& config, int area) {
+  return area <= HostAreaCount ? config.AreaMask[area - 1].View() : std::string_view("*.*");
+}
 
 bool AreaIsEnabled(const BackupConfig& config, int area) {
   if (area >= 1 && area <= HostAreaCount) return config.AreaEnabled[area - 1] != 0;

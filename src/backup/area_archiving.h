@@ -25,6 +25,13 @@
 void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverTable& archivers,
                   std::string_view baseName, ChildRunner& runner, BackupOutcome& outcome);
 
+// The directory of area 1..10: the host's home for Main, a field of the
+// host's record for the other host areas, the extra paths for the last two.
+std::string_view AreaDirectory(const BackupConfig& config, const HostConfig& hostCfg, int area);
+// The file mask of area 1..10: the configured one of a host area, "*.*" for
+// the extra areas.
+std::string_view AreaMask(const BackupConfig& config, int area);
+
 // True when area 1..10 is archived: a host area by its Config.AreaEnabled
 // flag, an extra area by a non-empty path naming an existing directory.
 bool AreaIsEnabled(const BackupConfig& config, int area);

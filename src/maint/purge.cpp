@@ -80,7 +80,7 @@ void PurgeOldBackups(BackupConfig config) {
   PurgeOldBackups(config, DateTimeRec{Clock.Year, Clock.Month, Clock.Day, 0, 0, 0});
 }
 
-void PurgeOldBackups(BackupConfig config, DateTimeRec today) {
+std::vector<PurgeCandidate> PurgeCandidates(const BackupConfig& config, DateTimeRec today) {
   today.Hour = today.Min = today.Sec = 0;
   dos::PathCacheScope cache;  // every name lies in the one backup directory
   const std::int64_t cutoff = UnixSeconds(today) - std::int64_t{config.DaysToKeep} * SecondsPerDay;
@@ -117,8 +117,14 @@ void PurgeOldBackups(BackupConfig config, DateTimeRec today) {
     dated.push_back({std::string(name), time});
   }
 
-  for (const Dated& d : dated) {
-    if (d.Time >= cutoff || d.Time == newest) continue;  // young enough, or the newest
+  std::vector<PurgeCandidate> old;
+  for (const Dated& d : dated)
+    if (d.Time < cutoff && d.Time != newest) old.push_back({d.Name});  // not young, not the newest
+  return old;
+}
+
+void PurgeOldBackups(BackupConfig config, DateTimeRec today) {
+  for (const PurgeCandidate& d : PurgeCandidates(config, today)) {
     const int erased = dos::EraseFile(InBackupDir(config, d.Name).View());
     if (erased == dos::AccessDenied) continue;  // protected: left in place
     CheckIo(erased);

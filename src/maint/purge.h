@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "config/backup_config.h"
 
@@ -17,6 +19,15 @@ std::int32_t DayNumber(std::uint16_t year, std::uint16_t month, std::uint16_t da
 std::int64_t UnixSeconds(DateTimeRec dt);
 // The fields of a packed DOS time stamp (date high, time low; seconds x2).
 DateTimeRec UnpackDosTime(std::uint32_t packed);
+
+// A dated archive that a purge would delete.
+struct PurgeCandidate {
+  std::string Name;   // its name in the backup directory
+};
+
+// The dated archives that PurgeOldBackups(config, today) would delete, in
+// the order it deletes them; looks only, deletes nothing.
+std::vector<PurgeCandidate> PurgeCandidates(const BackupConfig& config, DateTimeRec today);
 
 // Delete every "QMB-nnnn.*" in config.BackupPath whose last write lies
 // before 00:00 of the day config.DaysToKeep days before today, except the

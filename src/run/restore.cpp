@@ -15,6 +15,7 @@
 #include "backup/archive_names.h"
 #include "backup/backup_area.h"
 #include "backup/child_runner.h"
+#include "backup/newest_archive.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "console/run_output.h"
@@ -72,31 +73,9 @@ LString<255> NewestCombined(const CommandLine& line) {
   const std::string ext(ArgOf(ArchiverRow(table, index).Extension.View()));
   const std::string_view dir = Config.BackupPath.View();
 
-  std::vector<std::string> names;
-  if (line.NameGiven && !line.Name.Empty()) {
-    names.push_back(std::string(line.Name.View()) + "." + ext);
-  } else {
-    names.push_back("QMBackup." + ext);
-    dos::SearchRec found;
-    const LString<255> pattern = Joined(dir, "QMB-????." + ext);
-    for (int err = dos::FindFirst(pattern.View(), dos::Archive, found); err == dos::Ok;
-         err = dos::FindNext(found)) {
-      const std::string_view name = found.Name.View();
-      if (name.size() > 4 && IsNumber(name.substr(4, 4))) names.emplace_back(name);
-    }
-  }
-  LString<255> newest{};
-  std::uint32_t newestTime = 0;
-  for (const std::string& name : names) {
-    const LString<255> path = Joined(dir, name);
-    std::uint32_t time = 0;
-    if (!FileExists(path.View()) || dos::IsLink(path.View())) continue;
-    if (dos::GetFileTime(path.View(), time) != dos::Ok) continue;
-    if (newest.Empty() || time > newestTime) {
-      newest = path;
-      newestTime = time;
-    }
-  }
+  const std::vector<std::string> names =
+      CombinedArchiveNames(dir, ext, line.NameGiven ? line.Name.View() : std::string_view{});
+  const LString<255> newest = NewestArchiveOf(dir, names);
   if (newest.Empty())
     Refuse("no combined archive " + (line.NameGiven && !line.Name.Empty() ? names.front() : "QMBackup." + ext + " or QMB-nnnn." + ext) +
                " in " + Shown(dir) + ".",

@@ -1,0 +1,54 @@
+// newest_archive.cpp: the newest combined archive of a backup directory.
+// A symlink named like an archive is nobody's backup and is passed over.
+#include "backup/newest_archive.h"
+
+#include <cstdint>
+
+#include "console/text_helpers.h"
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "platform/path_helpers.h"
+
+namespace {
+
+LString<255> Joined(std::string_view dir, std::string_view name) {
+  LString<255> path = MakeLString<255>(dir);
+  if (!path.Empty() && path.View().back() != '\\' && path.View().back() != ':') path.Append('\\');
+  path.Append(name);
+  return path;
+}
+
+}  // namespace
+
+std::vector<std::string> CombinedArchiveNames(std::string_view dir, std::string_view ext,
+                                              std::string_view baseName) {
+  std::vector<std::string> names;
+  if (!baseName.empty()) {
+    names.push_back(std::string(baseName) + "." + std::string(ext));
+    return names;
+  }
+  names.push_back("QMBackup." + std::string(ext));
+  dos::SearchRec found;
+  const LString<255> pattern = Joined(dir, "QMB-????." + std::string(ext));
+  for (int err = dos::FindFirst(pattern.View(), dos::Archive, found); err == dos::Ok; err = dos::FindNext(found)) {
+    const std::string_view name = found.Name.View();
+    if (name.size() > 4 && IsNumber(name.substr(4, 4))) names.emplace_back(name);
+  }
+  return names;
+}
+
+LString<255> NewestArchiveOf(std::string_view dir, const std::vector<std::string>& names) {
+  LString<255> newest{};
+  std::uint32_t newestTime = 0;
+  for (const std::string& name : names) {
+    const LString<255> path = Joined(dir, name);
+    std::uint32_t time = 0;
+    if (!FileExists(path.View()) || dos::IsLink(path.View())) continue;
+    if (dos::GetFileTime(path.View(), time) != dos::Ok) continue;
+    if (newest.Empty() || time > newestTime) {
+      newest = path;
+      newestTime = time;
+    }
+  }
+  return newest;
+}

@@ -1,0 +1,19 @@
+// newest_archive.h: which combined archive in a backup directory is the
+// newest, for the parts that read backups back (restore, the check).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/lstring.h"
+
+// The names a combined archive of this program can have with extension ext
+// ("Zip"): baseName.ext when a name is given, else QMBackup.ext and every
+// dated QMB-nnnn.ext found in dir.
+std::vector<std::string> CombinedArchiveNames(std::string_view dir, std::string_view ext,
+                                              std::string_view baseName);
+
+// The DOS path of the newest of names in dir (by time stamp); plain files
+// only, never a symlink. Empty when none is there.
+LString<255> NewestArchiveOf(std::string_view dir, const std::vector<std::string>& names);

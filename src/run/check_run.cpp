@@ -1,0 +1,259 @@
+// check_run.cpp: the answer to "will tonight's backup work?".
+//
+// Each line starts with its verdict: "ok", "note" (worth knowing, no
+// failure), or "PROBLEM" (the run would fail or stop). The Linux path of
+// every DOS path is shown beside it, and for a path that cannot be used
+// what stops it, with the variable to set for an unmapped drive. Nothing is
+// written: the backup directory is not made, the lock is not taken, the
+// log is not opened for writing, the purge only looks.
+#include "run/check_run.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backup/archive_names.h"
+#include "backup/archive_reader.h"
+#include "backup/area_archiving.h"
+#include "backup/area_scan.h"
+#include "backup/backup_area.h"
+#include "backup/child_runner.h"
+#include "backup/newest_archive.h"
+#include "backup/program_search.h"
+#include "backup/run_screen.h"
+#include "config/archiver_table.h"
+#include "config/backup_config.h"
+#include "config/host_config.h"
+#include "maint/purge.h"
+#include "platform/dos_clock.h"
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "platform/dos_path_explain.h"
+#include "platform/host_program.h"
+#include "platform/text.h"
+#include "runtime/globals.h"
+#include "runtime/run_error.h"
+
+namespace {
+
+enum class Verdict { Ok, Note, Problem };
+
+int Problems = 0;
+
+void Say(Verdict verdict, std::string_view what, const std::string& text) {
+  const char* word = verdict == Verdict::Ok ? "ok" : verdict == Verdict::Note ? "note" : "PROBLEM";
+  if (verdict == Verdict::Problem) ++Problems;
+  std::printf("%-8s %-18.*s %s\n", word, static_cast<int>(what.size()), what.data(), text.c_str());
+}
+
+// "D:\QUILLMAR\ = /srv/dos/d/Quillmar" and, when something stops it, its
+// cause; an unmapped drive as "D:\QUILLMAR\: D: is not mapped: set ...".
+std::string Shown(std::string_view dosPath, const dos::PathReport& report) {
+  if (report.State == dos::PathState::NotMapped) return std::string(dosPath) + ": " + report.Text();
+  return std::string(dosPath) + " = " + report.Text();
+}
+
+std::string Count(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Names(const LeftOut& left) {
+  std::string text;
+  for (const std::string& name : left.First) text += (text.empty() ? "" : ", ") + name;
+  if (left.Count > static_cast<int>(left.First.size())) text += ", ...";
+  return text;
+}
+
+// A record read whole without the run's notices: false (and a problem
+// line) when it cannot be.
+bool ReadConfigRecord(std::string_view what, std::string_view dosPath, void* record, std::size_t size) {
+  const dos::PathReport report = dos::ExplainDosPath(dosPath);
+  std::size_t got = 0;
+  const int err = dos::ReadRecord(dosPath, record, size, got);
+  if (err != dos::Ok || report.State != dos::PathState::Exists || report.IsDir) {
+    std::string cause = report.State == dos::PathState::Exists && report.IsDir ? ": a directory, not a file" : "";
+    if (report.State == dos::PathState::Exists && !report.IsDir && report.Readable && err != dos::Ok)
+      cause = ": cannot be read (DOS error " + std::to_string(err) + ")";
+    Say(Verdict::Problem, what, Shown(dosPath, report) + cause);
+    return false;
+  }
+  if (got < size) {
+    Say(Verdict::Problem, what, Shown(dosPath, report) + ": damaged, " + std::to_string(got) + " bytes of " +
+                                    std::to_string(size));
+    return false;
+  }
+  Say(Verdict::Ok, what, Shown(dosPath, report));
+  return true;
+}
+
+void CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, std::string_view ext,
+               std::string_view baseName) {
+  const std::string_view label = Area(area).Label;
+  const std::string_view dir = AreaDirectory(config, hostCfg, area);
+  const std::string_view mask = AreaMask(config, area);
+  const dos::PathReport report = dos::ExplainDosPath(dir.empty() ? std::string_view(".") : dir);
+  // The program's own files are left out where the area is the backup directory.
+  std::vector<std::string> exclude;
+  const dos::PathReport backup = dos::ExplainDosPath(config.BackupPath.View());
+  if (report.State == dos::PathState::Exists && report.Host == backup.Host) exclude = OwnFilePatterns(ext, baseName);
+  const AreaScan scan = ScanArea(dir, mask, exclude);
+  if (scan.Error != dos::Ok || report.State != dos::PathState::Exists) {
+    std::string text = Shown(dir, report);
+    if (report.State == dos::PathState::Exists) text += ": cannot be searched (DOS error " + std::to_string(scan.Error) + ")";
+    Say(Verdict::Problem, label, text);
+    return;
+  }
+  std::string text = Shown(dir, report) + ": " + Count(scan.Files.size(), "file", "files") + " match " +
+                     std::string(mask) + " (" + std::to_string(scan.Bytes) + " bytes)";
+  if (scan.Subdirs.Count > 0)
+    text += "; " + Count(scan.Subdirs.Count, "subdirectory", "subdirectories") + " not included (" +
+            Names(scan.Subdirs) + ")";
+  if (scan.Special.Count > 0)
+    text += "; " + Count(scan.Special.Count, "special file", "special files") + " not included (" +
+            Names(scan.Special) + ")";
+  Say(scan.Files.empty() ? Verdict::Note : Verdict::Ok, label, text);
+}
+
+// The host program each bridge runs, by archiver row, and its package (the
+// bridges' own table says the same).
+struct HostTool {
+  const char* Program;
+  const char* Package;
+};
+constexpr HostTool HostTools[] = {{"zip", "zip"}, {"arj", "arj"}, {"lha", "jlha-utils"}, {"rar", nullptr}};
+
+void CheckPrograms(const BackupConfig& config, const ArchiverEntry& row, unsigned index) {
+  LString<255> path = MakeLString<255>(config.ArchiverPath.View());
+  path.Append(row.Program.View());
+  const ProgramSearch found = SearchProgram(path.View());
+  if (found.Found())
+    Say(Verdict::Ok, "Archiver", std::string(TrimRight(row.Name.View())) + ": " + found.HostPath);
+  else
+    Say(Verdict::Problem, "Archiver", std::string(TrimRight(row.Name.View())) + ": not found: " + found.Looked);
+
+  const HostTool& tool = HostTools[index - 1];
+  const std::string host = dos::FindHostProgram(tool.Program);
+  if (!host.empty())
+    Say(Verdict::Ok, "Host archiver", std::string(tool.Program) + ": " + host);
+  else if (tool.Package)
+    Say(Verdict::Problem, "Host archiver",
+        std::string(tool.Program) + " is not installed: install the Debian package " + tool.Package);
+  else
+    Say(Verdict::Problem, "Host archiver",
+        std::string(tool.Program) + " is not installed; it is not packaged: install it from its maker");
+
+  const std::string reader = dos::FindHostProgram("7z");
+  if (!reader.empty())
+    Say(Verdict::Ok, "Archive reader", "7z: " + reader);
+  else
+    Say(Verdict::Problem, "Archive reader", std::string(ReaderMissing));
+}
+
+void CheckBackupDir(const BackupConfig& config) {
+  const std::string_view dir = config.BackupPath.View();
+  const dos::PathReport r = dos::ExplainDosPath(dir);
+  if (r.State == dos::PathState::Exists && r.IsDir && r.Writable)
+    Say(Verdict::Ok, "Backup Directory", Shown(dir, r) + ": exists, writable");
+  else if (r.State == dos::PathState::Missing && r.ParentWritable)
+    Say(Verdict::Ok, "Backup Directory", Shown(dir, r) + " (will be made)");
+  else if (r.State == dos::PathState::Exists && !r.IsDir)
+    Say(Verdict::Problem, "Backup Directory", Shown(dir, r) + ": a file, not a directory");
+  else
+    Say(Verdict::Problem, "Backup Directory", Shown(dir, r));
+}
+
+void CheckSysopLog(const HostConfig& hostCfg) {
+  LString<255> path = MakeLString<255>(hostCfg.LogsPath.View());
+  path.Append("Sysop.Log");
+  const dos::PathReport r = dos::ExplainDosPath(path.View());
+  if (r.State == dos::PathState::Exists && !r.IsDir && r.Writable)
+    Say(Verdict::Ok, "Sysop.Log", Shown(path.View(), r) + ": found, writable");
+  else if (r.State == dos::PathState::Exists && r.IsDir)
+    Say(Verdict::Problem, "Sysop.Log", Shown(path.View(), r) + ": a directory, not a file");
+  else  // a missing log is never made: the run would end with an error
+    Say(Verdict::Problem, "Sysop.Log", Shown(path.View(), r));
+}
+
+void CheckPurge(const BackupConfig& config) {
+  if (config.DaysToKeep == 0) {
+    Say(Verdict::Ok, "Purge", "off (Days to Keep is 0)");
+    return;
+  }
+  std::uint16_t year = 0, month = 0, day = 0;
+  dos::GetDate(year, month, day);
+  const std::vector<PurgeCandidate> old = PurgeCandidates(config, DateTimeRec{year, month, day, 0, 0, 0});
+  std::string text = "dated archives older than " + std::to_string(config.DaysToKeep) + " days: ";
+  if (old.empty()) text += "none to delete";
+  for (std::size_t i = 0; i < old.size(); ++i) text += (i == 0 ? "would delete " : ", ") + old[i].Name;
+  Say(Verdict::Ok, "Purge", text);
+}
+
+void CheckNewestArchive(const BackupConfig& config, std::string_view ext, std::string_view name) {
+  const std::string_view dir = config.BackupPath.View();
+  const LString<255> newest = NewestArchiveOf(dir, CombinedArchiveNames(dir, ext, name));
+  if (newest.Empty()) {
+    Say(Verdict::Note, "Newest archive", "none yet in " + std::string(dir));
+    return;
+  }
+  if (dos::FindHostProgram("7z").empty()) {
+    Say(Verdict::Note, "Newest archive", std::string(newest.View()) + ": not tested, no reader");
+    return;
+  }
+  const ReaderRun run = TestArchive(HostChildRunner(), newest.View());
+  if (run.Good())
+    Say(Verdict::Ok, "Newest archive", std::string(newest.View()) + " tests good");
+  else
+    Say(Verdict::Problem, "Newest archive",
+        std::string(newest.View()) + " does not test good" + (run.LastLines.empty() ? "" : ": " + run.LastLines));
+}
+
+}  // namespace
+
+void CheckRun(const CommandLine& line) {
+  BackupConfig config{};
+  if (!ReadConfigRecord("QmBackup.Cfg", "QmBackup.Cfg", &config, sizeof config)) {
+    std::printf("Run QMBACKUP -C to create QmBackup.Cfg in this directory, or start from the one that holds it.\n");
+    Halt(ExitCheckProblems);
+  }
+  LString<255> hostFile = MakeLString<255>(config.HostPath.View());
+  hostFile.Append("Config.Qm");
+  HostConfig hostCfg{};
+  const bool haveHost = ReadConfigRecord("Config.Qm", hostFile.View(), &hostCfg, sizeof hostCfg);
+
+  const unsigned index = line.Archiver != 0 ? line.Archiver : config.ArchiverIndex;
+  ArchiverTable table;
+  InitArchiverTable(table);
+  std::string ext, baseName;
+  if (!ValidArchiverIndex(index)) {
+    Say(Verdict::Problem, "Archiver", "QmBackup.Cfg names archiver " + std::to_string(index) +
+                                          ", which is not one of 1 to 4: choose one with QMBACKUP -C");
+  } else {
+    ext = std::string(ArgOf(ArchiverRow(table, index).Extension.View()));
+  }
+  if (line.NameGiven && !line.Name.Empty()) {
+    baseName = std::string(line.Name.View());
+    if (const char* problem = BaseNameProblem(line.Name.View()))
+      Say(Verdict::Problem, "Archive name", baseName + " given with -B cannot be used: " + problem);
+  }
+
+  for (int area = 1; area <= AreaCount; ++area) {
+    if (!AreaIsEnabled(config, area)) continue;
+    if (!haveHost && area != static_cast<int>(BackupArea::Main) && area <= HostAreaCount) {
+      Say(Verdict::Problem, Area(area).Label, "unknown: Config.Qm could not be read");
+      continue;
+    }
+    CheckArea(config, hostCfg, area, ext, baseName);
+  }
+  if (ValidArchiverIndex(index)) CheckPrograms(config, ArchiverRow(table, index), index);
+  CheckBackupDir(config);
+  if (haveHost) CheckSysopLog(hostCfg);
+  CheckPurge(config);
+  if (ValidArchiverIndex(index)) CheckNewestArchive(config, ext, baseName);
+
+  if (Problems == 0) {
+    std::printf("All clear: a backup run would find everything it needs.\n");
+    Halt(0);
+  }
+  std::printf("%d %s: a backup run would not be clean.\n", Problems, Problems == 1 ? "problem" : "problems");
+  Halt(ExitCheckProblems);
+}
