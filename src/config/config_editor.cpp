@@ -26,6 +26,7 @@ namespace {
 constexpr const char* ConfigFile = "QmBackup.Cfg";
 constexpr int LastItem = 26;
 constexpr int PathWidth = 39, DaysWidth = 3, MaskWidth = 12;
+constexpr char MoreMark = '\xAF';  // code page 437 ">>"
 
 enum Colour : std::uint8_t { Cyan = 3, LightGrey = 7, DarkGrey = 8, LightCyan = 11, White = 15 };
 
@@ -77,7 +78,14 @@ void WriteAt(int col, int row, std::string_view text) {
 
 void WriteValue(int item) {
   if (LString<80>* path = PathOf(item)) {
-    crt::Write(path->View());
+    // A path longer than its field shows its start and a mark that more follows.
+    const std::string_view text = path->View();
+    if (text.size() <= PathWidth) {
+      crt::Write(text);
+    } else {
+      crt::Write(text.substr(0, PathWidth - 1));
+      crt::Write(MoreMark);
+    }
   } else if (item == 4) {
     // A damaged file may hold any row number: show blanks rather than
     // reading outside the table; the next Space brings it back to row 1.
@@ -130,12 +138,17 @@ void WipeField(int col, int row, int width) {
   PutText(col, row, RepeatChar(" ", width).View());
 }
 
+// A path takes the record's 80 characters, scrolling in its 39 cells:
+// Linux paths are long. The closing backslash is added where it fits.
 void EditPath(LString<80>& path, int row) {
   char exitKey = 0;
-  LString<255> typed = EditField(29, static_cast<std::uint8_t>(row), path.View(), " ", "",
-                                 PathWidth, -1, PathChars, true, exitKey);
-  if (exitKey != 27) path.Assign(WithBackslash(typed.View()).View());
-  else WipeField(29, row, PathWidth);
+  LString<255> typed = EditScrollingField(29, static_cast<std::uint8_t>(row), path.View(), PathWidth,
+                                          LString<80>::Capacity, PathChars, true, exitKey);
+  if (exitKey != 27) {
+    path.Assign(typed.View());
+    if (!path.Empty() && path.Last() != '\\' && path.Length() < LString<80>::Capacity) path.Append('\\');
+  }
+  WipeField(29, row, PathWidth);
 }
 
 void EditDaysToKeep() {

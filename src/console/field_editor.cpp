@@ -2,9 +2,9 @@
 // steps.
 //
 // The field's characters go straight into screen memory, and after a key
-// only the cells that change are painted again: the typed cell, or the cells
-// from the cursor to the end of the text and one more. The console itself
-// is used only for the cursor and for the blanks that give every cell of the
+// only the cells from the one that changed to the field's end are painted
+// again (all of them when the shown part scrolls). The console itself is
+// used only for the cursor and for the blanks that give every cell of the
 // field the current colour when the edit opens.
 #include "console/field_editor.h"
 
@@ -26,31 +26,46 @@ enum Scan : std::uint8_t {
 
 constexpr std::uint8_t CtrlY = 25, Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
 
-// One field being edited: where it stands and how it shows its text.
+// One field being edited: where it stands and how it shows its text. The
+// text may hold up to Capacity characters; Width cells show the part from
+// First on, which follows the cursor.
 struct Field {
   int Column;
   int Row;
   int Width;
+  int Capacity;
   std::string_view Fill;   // exactly one character
   std::string_view Mask;   // empty or one character
   LString<255> Text;
+  int First = 0;
 
   int Length() const { return static_cast<int>(Text.Length()); }
-  void Cursor(int p) const { crt::GotoXY(Column + p, Row); }
 
-  // Show character p of the text (or the mask character) in its cell.
-  void ShowChar(int p) const {
-    PutText(Column + p, Row, Mask.empty() ? Text.View().substr(p, 1) : Mask);
+  // Bring cursor position p into view (showing as much text as fits) and
+  // put the cursor there.
+  void Cursor(int p) {
+    const int before = First;
+    First = std::min(First, std::max(0, Length() + 1 - Width));
+    if (p < First) First = p;
+    if (p > First + Width - 1) First = p - Width + 1;
+    if (First != before) Paint(First);
+    crt::GotoXY(Column + p - First, Row);
   }
 
-  // Remove character q and paint what moved: the rest of the text and one
-  // fill character after it (with a mask only the freed cell changes).
+  // Paint the cells that show characters from 'from' on: the text (or the
+  // mask character for each) and the fill after it.
+  void Paint(int from) const {
+    for (int i = std::max(from, First); i < First + Width; ++i) {
+      const std::string_view cell = i < Length() ? (Mask.empty() ? Text.View().substr(i, 1) : Mask) : Fill;
+      PutText(Column + i - First, Row, cell);
+    }
+  }
+
   void DeleteAt(int q) {
     int len = Length();
     std::memmove(Text.Chars + q, Text.Chars + q + 1, len - q - 1);
     Text.Len = static_cast<std::uint8_t>(len - 1);
-    if (Mask.empty()) PutText(Column + q, Row, Text.View().substr(q));
-    PutText(Column + Length(), Row, Fill);
+    Paint(q);
   }
 
   void InsertAt(int q, char ch) {
@@ -58,6 +73,7 @@ struct Field {
     std::memmove(Text.Chars + q + 1, Text.Chars + q, len - q);
     Text.Chars[q] = ch;
     Text.Len = static_cast<std::uint8_t>(len + 1);
+    Paint(q);
   }
 };
 
@@ -87,23 +103,20 @@ LString<255> RepeatChar(std::string_view text, int count) {
   return out;
 }
 
-LString<255> EditField(std::uint8_t column, std::uint8_t row, std::string_view text,
-                       std::string_view fill, std::string_view mask, std::int16_t width,
-                       std::int16_t start, CharSet allowed, bool InsertMode, char& ExitKey) {
-  Field f{column, row, std::clamp<int>(width, 1, 255), fill.substr(0, 1), mask.substr(0, 1), {}};
+namespace {
+
+LString<255> Edit(Field f, std::int16_t start, CharSet allowed, bool InsertMode, char& ExitKey) {
   if (f.Fill.empty()) f.Fill = " ";
-  const int w = f.Width;
-  f.Text.Assign(text.substr(0, w));
+  const int cap = f.Capacity;
 
   int p = start;
   if (p > f.Length() || p < 0) p = f.Length();
-  if (p >= w) p = w - 1;
+  if (p >= cap) p = cap - 1;
+  f.First = std::max(0, p - f.Width + 1);
 
-  f.Cursor(0);
-  crt::Write(RepeatChar(" ", w).View());
-  PutText(column, row, RepeatChar(f.Fill, w).View());
-  if (!f.Text.Empty())
-    PutText(column, row, f.Mask.empty() ? f.Text.View() : RepeatChar(f.Mask, f.Length()).View());
+  crt::GotoXY(f.Column, f.Row);
+  crt::Write(RepeatChar(" ", f.Width).View());
+  f.Paint(f.First);
   f.Cursor(p);
 
   bool insert = InsertMode;
@@ -121,36 +134,38 @@ LString<255> EditField(std::uint8_t column, std::uint8_t row, std::string_view t
 
     // A typed character wins over the control keys of the same code.
     if (ch != 0 && allowed.test(ch)) {
-      if (p == len && len < w) {
+      if (p == len && len < cap) {
         f.Text.Append(static_cast<char>(ch));
-        f.ShowChar(p);
+        f.Paint(p);
         ++p;
-      } else if (len < w) {
-        if (insert) f.InsertAt(p, static_cast<char>(ch));
-        else f.Text.Chars[p] = static_cast<char>(ch);
-        if (f.Mask.empty()) PutText(column + p, row, f.Text.View().substr(p));
-        else PutText(column + f.Length() - 1, row, f.Mask);
+      } else if (len < cap) {
+        if (insert) {
+          f.InsertAt(p, static_cast<char>(ch));
+        } else {
+          f.Text.Chars[p] = static_cast<char>(ch);
+          f.Paint(p);
+        }
         ++p;
       } else if (!insert) {
         f.Text.Chars[p] = static_cast<char>(ch);
-        f.ShowChar(p);
+        f.Paint(p);
         ++p;
       }
-      if (p > w - 1) p = w - 1;
+      if (p > cap - 1) p = cap - 1;
       f.Cursor(p);
       continue;
     }
 
     switch (ch) {
       case CtrlY:
-        PutText(column, row, RepeatChar(f.Fill, len).View());
         f.Text.Clear();
+        f.Paint(0);
         p = 0;
         f.Cursor(p);
         break;
       case Backspace:
         if (p > 0) {
-          if (p == w - 1 && p < len) {
+          if (p == cap - 1 && p < len) {
             f.DeleteAt(p);  // full field, cursor on its last cell
           } else {
             --p;
@@ -172,7 +187,7 @@ LString<255> EditField(std::uint8_t column, std::uint8_t row, std::string_view t
         if (p > 0) f.Cursor(--p);
         break;
       case Right:
-        if (p < len && p + 1 < w) f.Cursor(++p);
+        if (p < len && p + 1 < cap) f.Cursor(++p);
         break;
       case Ins:
         insert = !insert;
@@ -188,7 +203,7 @@ LString<255> EditField(std::uint8_t column, std::uint8_t row, std::string_view t
         f.Cursor(p);
         break;
       case End:
-        p = std::min(len, w - 1);
+        p = std::min(len, cap - 1);
         f.Cursor(p);
         break;
       case Up:
@@ -206,4 +221,25 @@ LString<255> EditField(std::uint8_t column, std::uint8_t row, std::string_view t
     }
   }
   return f.Text;
+}
+
+}  // namespace
+
+LString<255> EditField(std::uint8_t column, std::uint8_t row, std::string_view text,
+                       std::string_view fill, std::string_view mask, std::int16_t width,
+                       std::int16_t start, CharSet allowed, bool InsertMode, char& ExitKey) {
+  const int w = std::clamp<int>(width, 1, 255);
+  Field f{column, row, w, w, fill.substr(0, 1), mask.substr(0, 1), {}};
+  f.Text.Assign(text.substr(0, w));
+  return Edit(f, start, allowed, InsertMode, ExitKey);
+}
+
+LString<255> EditScrollingField(std::uint8_t column, std::uint8_t row, std::string_view text,
+                                std::int16_t width, std::int16_t capacity, CharSet allowed, bool InsertMode,
+                                char& ExitKey) {
+  const int w = std::clamp<int>(width, 1, 255);
+  const int cap = std::clamp<int>(capacity, w, 255);
+  Field f{column, row, w, cap, " ", "", {}};
+  f.Text.Assign(text.substr(0, cap));
+  return Edit(f, -1, allowed, InsertMode, ExitKey);
 }

@@ -37,3 +37,11 @@ LString<255> RepeatChar(std::string_view text, int count);
 LString<255> EditField(std::uint8_t column, std::uint8_t row, std::string_view text,
                        std::string_view fill, std::string_view mask, std::int16_t width,
                        std::int16_t start, CharSet allowed, bool InsertMode, char& ExitKey);
+
+// EditField for a text longer than its field: up to capacity characters
+// (held to width..255) in width cells, the shown part following the cursor.
+// Blank fill, no mask, the cursor after the end at first; every key acts as
+// in EditField, with capacity in place of width.
+LString<255> EditScrollingField(std::uint8_t column, std::uint8_t row, std::string_view text,
+                                std::int16_t width, std::int16_t capacity, CharSet allowed, bool InsertMode,
+                                char& ExitKey);

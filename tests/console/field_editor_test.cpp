@@ -177,6 +177,41 @@ TEST_F(FieldEditorTest, CursorShapeFollowsTheMode) {
   EXPECT_EQ(crt::CursorShape(), 0x0007);
 }
 
+// A text longer than its cells: the shown part follows the cursor, the
+// field's neighbours stay, and the capacity holds as the width did.
+TEST_F(FieldEditorTest, ScrollingFieldKeepsTheCapacityInItsCells) {
+  struct Case {
+    const char* Name;
+    std::string Initial, Keys, Text, Shown;
+    int CursorCol;
+  } cases[] = {
+      {"typing past the width scrolls", "", "abcdefghij" + Enter, "abcdefghij", "fghij ", Col + 5},
+      {"the capacity stops typing", "", "abcdefghijklmnopqrstuvwxyz" + Enter, "abcdefghijkl", "ghijkl", Col + 5},
+      {"Home shows the start", "abcdefghij", Home + Enter, "abcdefghij", "abcdef", Col},
+      {"Home, then End", "abcdefghij", Home + End + Enter, "abcdefghij", "fghij ", Col + 5},
+      {"insert near the start of a long text", "abcdefghij", Home + Right + "X" + Enter, "aXbcdefghij", "aXbcde", Col + 2},
+      {"Backspace at the end pulls the text back", "abcdefghij", Bs + Bs + Bs + Enter, "abcdefg", "cdefg ", Col + 5},
+      {"Ctrl-Y clears the whole text", "abcdefghij", CtrlY + "z" + Enter, "z", "z     ", Col + 1},
+      {"Left past the shown part scrolls back", "abcdefghij", Left + Left + Left + Left + Left + Left + "X" + Enter,
+       "abcdXefghij", "Xefghi", Col + 1},
+      {"a full text: the cursor stays on the last character", "abcdefghijkl", "XY" + Enter, "abcdefghijkl", "ghijkl", Col + 5},
+  };
+  crt::PutCell(Col - 1, Row, 'L', 0x1E);
+  crt::PutCell(Col + 6, Row, 'R', 0x1E);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    crt::FeedKeys(c.Keys);
+    char exitKey = 0;
+    LString<255> got = EditScrollingField(Col, Row, c.Initial, 6, 12, Printable, true, exitKey);
+    EXPECT_EQ(std::string(got.View()), c.Text);
+    EXPECT_EQ(exitKey, 13);
+    EXPECT_EQ(Cells(Col, Row, static_cast<int>(c.Shown.size())), c.Shown);
+    EXPECT_EQ(crt::WhereX(), c.CursorCol);
+    EXPECT_EQ(Ch(Col - 1, Row), 'L');
+    EXPECT_EQ(Ch(Col + 6, Row), 'R');
+  }
+}
+
 TEST(PutTextTest, WritesCharacterBytesOnlyAndStopsAtTheScreenEnd) {
   crt::Startup();
   crt::PutCell(79, 25, 'a', 0x4F);

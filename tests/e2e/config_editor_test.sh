@@ -234,6 +234,29 @@ expect_exit 0 "saving the emptied purge age"
 record "$WORK/want-edit2" 'put(1, "D:\\BBS\\"); rec[163] = 1; rec[164] = 0; put(256 + 13 * 7, "*.MSG")'
 check "cmp -s '$e/QmBackup.Cfg' '$WORK/want-edit2'" "purge age 0 stored"
 
+# --- a long Linux path: up to the record's 80 characters, scrolling in 39 cells --
+
+l=$WORK/long; mkdir -p "$l"
+long=/home/sysop/quillmar/backups/nightly/archive/   # 46 characters
+start_editor "$l"
+keys Down; keys Enter; keys C-y; typed "$long"
+expect_text 29 10 40 "${long: -38}  " "the field scrolls: the end of the typed path and the cursor's cell"
+keys Enter
+expect_text 29 10 40 "${long:0:38}» " "a long path shows its start and a mark"
+expect_text 13 11 15 "Archiver Path: " "the next row untouched"
+keys Down; keys Enter; keys C-y
+eighty=/srv/$(printf 'd%.0s' $(seq 70))/ab/c      # 80 characters, no closing separator
+# In pieces, as a person types: keys typed far ahead are dropped, as DOS did.
+all="${eighty}XYZ"                                 # three more than the record holds
+for ((i = 0; i < ${#all}; i += 20)); do typed "${all:i:20}"; done
+keys Home
+expect_text 29 11 39 "${eighty:0:39}" "Home shows the path's start"
+keys Enter
+esc; keys Enter
+expect_exit 0 "saving the long paths"
+record "$WORK/want-long" "put(82, '$long\\\\'); put(166, '$eighty')"
+check "cmp -s '$l/QmBackup.Cfg' '$WORK/want-long'" "46 characters kept with the backslash, 80 kept whole"
+
 # --- a damaged archiver row number ---------------------------------------------
 
 b=$WORK/damaged; mkdir -p "$b"
