@@ -93,7 +93,12 @@ struct ConsoleSink {
 
 ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
   const ProgramSearch found = SearchProgram(path);
-  if (!found.Found()) return ChildRun{dos::FileNotFound, 0, found.Looked};
+  if (!found.Found()) {
+    ChildRun missing{};
+    missing.Error = dos::FileNotFound;
+    missing.Detail = found.Looked;
+    return missing;
+  }
   const std::string& host = found.HostPath;
 
   // The argument vector points into host and the tail, both alive until
@@ -105,7 +110,7 @@ ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
     // A NUL byte (from a damaged record) would end the argument early, and
     // the archiver would act on a shorter name, such as the backup
     // directory's parent: no DOS name holds one, so the run is refused.
-    if (tail.Arg[i].View().find('\0') != std::string_view::npos) return ChildRun{dos::PathNotFound, 0, {}};
+    if (tail.Arg[i].View().find('\0') != std::string_view::npos) return ChildRun{dos::PathNotFound, 0, {}, {}};
     argv[i + 1] = tail.Arg[i].CStr();
   }
   argv[count + 1] = nullptr;

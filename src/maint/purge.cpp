@@ -124,6 +124,7 @@ std::vector<PurgeCandidate> PurgeCandidates(const BackupConfig& config, DateTime
 }
 
 void PurgeOldBackups(BackupConfig config, DateTimeRec today) {
+  dos::PathCacheScope cache;  // every name lies in the one backup directory
   for (const PurgeCandidate& d : PurgeCandidates(config, today)) {
     const int erased = dos::EraseFile(InBackupDir(config, d.Name).View());
     if (erased == dos::AccessDenied) continue;  // protected: left in place
