@@ -4,13 +4,14 @@
 # every good dated archive, a good night then purges and names what it
 # deleted); -M never deletes the newest dated archive; a run lock that is a
 # symlink is refused and its target never made, nor is the target of a link
-# planted as the run's temporary archive (zip, arj, lha); new archives are private
+# planted as the run's temporary archive or an area archive (zip, arj, lha)
+# made, changed or packed; new archives are private
 # and a replacing one keeps the mode, owner and group of the one it
 # replaces; a reader that goes away (`| head -1`) or a full standard output
 # never ends a backup.
 . "$(dirname "$0")/lib.sh" "$1"
 . "$(dirname "$0")/faults_lib.sh"
-require_built unzip
+require_built unzip 7z
 
 run_qmb() {  # root args... ; sets RC, output in root/out.txt
   local r=$1; shift
@@ -81,17 +82,26 @@ for kind in dangling file; do
   check_eq "$(cat "$w/bbs/Logs/Sysop.Log")" "Earlier entry"$'\r' "lock $kind link: a log entry"
 done
 
-# A planted symlink named like the run's temporary archive, dangling or to
-# a file, for each archiver: the link goes, its target is neither made nor
-# changed, and the run is good.
+# Planted symlinks, for each archiver: one named like the run's temporary
+# archive, dangling or to a file; area archives Main (dangling), Data (to
+# another user's file) and Extra1 (to a private file, with no extra path
+# set). Each link goes as a link: no target is made, changed or packed, and
+# the combined archive holds the areas of this run only.
 for a in ZIP:Zip ARJ:Arj LHA:Lzh; do
-  w=$WORK/temp-${a%:*}; make_site "$w"; make_config "$w" --archiver "${a%:*}"
+  w=$WORK/links-${a%:*}; make_site "$w"; make_config "$w" --archiver "${a%:*}"
   ext=${a#*:}
-  echo "someone's file" >"$w/kept"
+  echo "someone's file" >"$w/kept"; echo "private" >"$w/secret"; chmod 0600 "$w/secret"
   ln -s "$w/made" "$w/bk/Qmb.New.$ext"
+  ln -s "$w/made-main" "$w/bk/Main.$ext"
+  ln -s "$w/kept" "$w/bk/Data.$ext"
+  ln -s "$w/secret" "$w/bk/Extra1.$ext"
   run_qmb "$w"
-  check_eq "$RC" 0 "planted Qmb.New.$ext: exit code"
-  check "[ ! -e '$w/made' ] && [ ! -L '$w/bk/Qmb.New.$ext' ]" "planted Qmb.New.$ext: the dangling link was followed"
+  check_eq "$RC" 0 "planted links, ${a%:*}: exit code"
+  check "[ ! -e '$w/made' ] && [ ! -e '$w/made-main' ]" "planted links, ${a%:*}: a dangling link was followed"
+  check_eq "$(cat "$w/kept")" "someone's file" "planted links, ${a%:*}: a link's target was changed"
+  check_eq "$(7z l -slt "$w/bk/QMBackup.$ext" | sed -n 's/^Path = //p' | tail -n +2 | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')" \
+    "data.${ext,,} main.${ext,,} " "planted links, ${a%:*}: the combined archive's members"
+  check_eq "$(find "$w/bk" -type l | wc -l)" 0 "planted links, ${a%:*}: links left in the backup directory"
   ln -s "$w/kept" "$w/bk/Qmb.New.$ext"
   run_qmb "$w"
   check_eq "$(cat "$w/kept")" "someone's file" "planted Qmb.New.$ext: the link's target was changed"
