@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""replay_commands.py: the host programs a traced backup run started, as a
+shell script that starts them again directly, in the same order, in the same
+directories, with the renames and deletions the run made between them.
+
+    replay_commands.py TRACE START_DIR BUILD_DIR > replay.sh
+
+TRACE is the output of
+    strace -f -s 1000000 -e trace=execve,chdir,clone,clone3,fork,vfork,rename,renameat,renameat2,unlink,unlinkat -o TRACE ...
+Programs under BUILD_DIR (qmbackup itself, the bridges) are left out: what
+is left is the archivers' and the reader's own work. Only the renames and
+deletions of the run's own process (the first in the trace) are replayed:
+the archivers make theirs again themselves.
+"""
+import ast
+import re
+import shlex
+import sys
+
+trace, start, build = sys.argv[1], sys.argv[2], sys.argv[3]
+cwd = {}
+main_pid = None
+out = ["#!/bin/sh", "# replayed host commands of one backup run"]
+line_re = re.compile(r'^(\d+)\s+(\w+)\((.*)\)\s+=\s+(-?\d+)')
+
+
+def strings(args):
+    """The C strings and string arrays of a syscall's arguments."""
+    found = []
+    for m in re.finditer(r'\[(?:"(?:[^"\\]|\\.)*"(?:\.\.\.)?(?:, )?)*\]|"(?:[^"\\]|\\.)*"', args):
+        text = m.group(0).replace('"...', '"')
+        try:
+            found.append(ast.literal_eval(text))
+        except (ValueError, SyntaxError):
+            found.append(None)
+    return found
+
+
+def absolute(pid, path):
+    return path if path.startswith("/") else cwd.get(pid, start).rstrip("/") + "/" + path
+
+
+for raw in open(trace, encoding="utf-8", errors="replace"):
+    m = line_re.match(raw)
+    if not m:
+        continue
+    pid, call, args, ret = m.group(1), m.group(2), m.group(3), int(m.group(4))
+    main_pid = main_pid or pid
+    if ret < 0:
+        continue
+    if call in ("clone", "clone3", "fork", "vfork"):
+        cwd[str(ret)] = cwd.get(pid, start)
+    elif call == "chdir":
+        cwd[pid] = absolute(pid, strings(args)[0])
+    elif call == "execve":
+        s = strings(args)
+        if len(s) < 2 or s[1] is None:
+            continue
+        prog, argv = s[0], s[1]
+        if prog.startswith(build.rstrip("/") + "/"):
+            continue
+        out.append("(cd %s && exec %s) >/dev/null 2>&1 || true"
+                   % (shlex.quote(cwd.get(pid, start)), " ".join(shlex.quote(a) for a in [prog] + argv[1:])))
+    elif pid != main_pid:
+        continue
+    elif call in ("rename", "renameat", "renameat2"):
+        s = [x for x in strings(args) if isinstance(x, str)]
+        if len(s) == 2:
+            out.append("mv -f %s %s" % (shlex.quote(absolute(pid, s[0])), shlex.quote(absolute(pid, s[1]))))
+    elif call in ("unlink", "unlinkat"):
+        s = [x for x in strings(args) if isinstance(x, str)]
+        if s:
+            out.append("rm -f %s" % shlex.quote(absolute(pid, s[0])))
+print("\n".join(out))
