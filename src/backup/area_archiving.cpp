@@ -17,6 +17,7 @@
 #include "backup/backup_area.h"
 #include "backup/backup_dir.h"
 #include "backup/run_screen.h"
+#include "backup/run_summary.h"
 #include "console/multitasker.h"
 #include "console/run_output.h"
 #include "platform/dos_fs.h"
@@ -199,6 +200,9 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
   bool blocked[AreaCount + 1] = {};
   CleanBackupDirectory(backupDir, ext, blocked);
 
+  std::vector<std::string> covered;  // the areas' own directories, as subdirectories are no loss
+  for (int area = 1; area <= AreaCount; ++area)
+    if (AreaIsEnabled(config, area)) covered.push_back(HostText(AreaDirectory(config, hostCfg, area)));
   for (int area = 1; area <= AreaCount; ++area) {
     const std::uint8_t slot = static_cast<std::uint8_t>(area);
     SlotReport& report = outcome.Slot[area];
@@ -218,6 +222,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     const AreaScan scan = ScanArea(dir, AreaMask(config, area), exclude);
     report.Files = scan.Files.size();
     report.Bytes = scan.Bytes;
+    if (scan.Error == 0) WarnLeftOut(Label(area), HostText(dir), scan, covered);
 
     if (blocked[area]) {
       outcome.Fail(area, FailCause::NotRemovable, {}, HostText(archive));

@@ -292,7 +292,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
     ReleaseTemp();
     outcome.Fail(CombinedSlot, FailCause::HeldBack, {}, HostText(previous));
     outcome.CombinedHeldBack = true;
-    MarkArea(CombinedSlot, SlotState::Failed);
+    MarkArea(CombinedSlot, SlotState::Skipped);  // held back on purpose: not an archiver's failure
   } else if (!run.Succeeded() || !FileExists(tempName.View())) {
     ReleaseTemp();
     outcome.Fail(CombinedSlot, run);

@@ -8,6 +8,7 @@
 
 #include "backup/backup_area.h"
 #include "backup/report_text.h"
+#include "backup/run_summary.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "console/crt.h"
@@ -25,15 +26,13 @@ std::string ProgramName() {
   return std::string(TrimRight(ArchiverRow(Archivers, Config.ArchiverIndex).Program.View()));
 }
 
-std::string CombinedName() {
-  return std::string(BaseName.View()) + "." +
-         std::string(TrimRight(ArchiverRow(Archivers, Config.ArchiverIndex).Extension.View()));
-}
-
 // The kinds of advice, each given once however many slots call for it.
-enum Advice { InstallProgram, CheckPaths, RunPermission, DosProgram, ArchiverSays, RunAgain, BackupSpace, AdviceCount };
+enum Advice {
+  NoAdvice, InstallProgram, CheckPaths, RunPermission, DosProgram, ArchiverSays, RunAgain, BackupSpace,
+  InstallReader, ClearName, OtherArchiver, AdviceCount
+};
 
-Advice AdviceFor(const ChildRun& run) {
+Advice AdviceForRun(const ChildRun& run) {
   switch (run.Error) {
     case dos::Ok:
       if (run.Signal != 0) return RunAgain;
@@ -45,70 +44,100 @@ Advice AdviceFor(const ChildRun& run) {
   }
 }
 
+Advice AdviceFor(const SlotReport& slot) {
+  switch (slot.Cause) {
+    case FailCause::DirectoryMissing: return CheckPaths;
+    case FailCause::NotRemovable: return ClearName;
+    case FailCause::ProgramNotFound: return InstallProgram;
+    case FailCause::ExitStatus: return ArchiverSays;
+    case FailCause::Signal: return RunAgain;
+    case FailCause::ArchiveMissing:
+    case FailCause::TestFailed:
+    case FailCause::CarryFailed: return BackupSpace;
+    case FailCause::NoReader: return InstallReader;
+    case FailCause::FilesMissing: return RunAgain;
+    case FailCause::ArjTooLarge: return OtherArchiver;
+    case FailCause::HeldBack: return NoAdvice;
+    case FailCause::StartFailed:
+    case FailCause::None: break;
+  }
+  return AdviceForRun(slot.Run);
+}
+
 const char* AdviceText(Advice a) {
   switch (a) {
-    case InstallProgram:
-      return "Install the archiver (zip, arj, jlha-utils) or set its Archiver Path (-C).";
-    case CheckPaths:
-      return "Check the directories named: extra paths in qmbackup -C, others in Config.Qm.";
-    case RunPermission:
-      return "Let the archiver run (chmod +x), or set Archiver Path (-C) to the bridges.";
-    case DosProgram:
-      return "Archiver Path names a DOS program: set it (qmbackup -C) to qmbackup's bridges.";
-    case ArchiverSays:
-      return "The archiver's own last line says why: put that right, then run again.";
-    case RunAgain:
-      return "The archiver was stopped from outside (memory, time limit, kill): run again.";
-    case BackupSpace:
-      return "Check the free space and permissions of the backup directory, then run again.";
+    case InstallProgram: return "Install the archiver (zip, arj, jlha-utils) or set its Archiver Path (-C).";
+    case CheckPaths: return "Check the directories named: extra paths in qmbackup -C, others in Config.Qm.";
+    case RunPermission: return "Let the archiver run (chmod +x), or set Archiver Path (-C) to the bridges.";
+    case DosProgram: return "Archiver Path names a DOS program: set it (qmbackup -C) to qmbackup's bridges.";
+    case ArchiverSays: return "The archiver's own last line says why: put that right, then run again.";
+    case RunAgain: return "Files changed or the archiver was stopped from outside: run the backup again.";
+    case BackupSpace: return "Check the free space and permissions of the backup directory, then run again.";
+    case InstallReader: return "Install 7-Zip (Debian package p7zip-full): archives are read back with it.";
+    case ClearName: return "Move away what stands in the backup directory under an area archive's name.";
+    case OtherArchiver: return "Back that area up with zip or lha (-A ZIP, or the archiver in qmbackup -C).";
     default: return "";
   }
 }
 
-// A failed run's cause, and where there was an archiver run, its last
-// lines: all of them on a terminal, the last one headless.
-void WriteSlot(std::string_view name, const ChildRun& run, bool advice[]) {
-  std::string cause = RunCause(run, ProgramName());
-  Line("  " + std::string(name) + ": " + cause);
-  if (!run.Detail.empty()) Line("    " + run.Detail);
-  advice[AdviceFor(run)] = true;
-  if (run.LastLines.empty()) return;
-  if (crt::OnTerminal()) {
-    for (const std::string& l : run.LastLines) Line("    | " + l);
-  } else {
-    Line("    its last line: " + run.LastLines.back());
+std::string DirectoryCause(const SlotReport& slot) {
+  switch (slot.Run.Error) {
+    case dos::FileNotFound:
+    case dos::PathNotFound: return "the directory " + slot.Detail + " does not exist";
+    case dos::AccessDenied: return "the directory " + slot.Detail + " cannot be read (permission denied)";
+    case dos::InvalidDrive: return "the drive of " + slot.Detail + " is not mapped";
+    default: return "the directory " + slot.Detail + " cannot be searched (DOS error " + std::to_string(slot.Run.Error) + ")";
   }
 }
 
-// A cause found around the archiver run (the directory, the read-back,
-// the carry-over): its words and detail; false for an archiver run's own.
-bool WriteFoundCause(std::string_view name, const SlotReport& slot, bool advice[]) {
-  const char* text = nullptr;
-  switch (slot.Cause) {
-    case FailCause::DirectoryMissing: text = "the directory is missing or cannot be searched"; break;
-    case FailCause::NotRemovable: text = "a directory or undeletable entry has the area archive's name"; break;
-    case FailCause::NoReader: text = "the archive could not be read back"; break;
-    case FailCause::TestFailed: text = "the archive failed its test"; break;
-    case FailCause::FilesMissing:
-    case FailCause::ArjTooLarge: text = ""; break;
-    case FailCause::CarryFailed: text = "its earlier copy could not be carried over"; break;
-    default: return false;
-  }
-  std::string line = "  " + std::string(name) + ": " + text;
-  if (!slot.Detail.empty()) line += (*text ? ": " : "") + slot.Detail;
-  Line(line);
-  advice[slot.Cause == FailCause::DirectoryMissing ? CheckPaths : RunAgain] = true;
-  return true;
+// A failed slot's cause; on a terminal its archiver's last lines under it
+// (headless they stand under the slot's summary line, just above).
+void WriteSlot(std::string_view name, const SlotReport& slot, bool advice[]) {
+  Line("  " + std::string(name) + ": " + SlotCause(slot));
+  advice[AdviceFor(slot)] = true;
+  if (!crt::OnTerminal()) return;
+  for (const std::string& l : slot.Run.LastLines) Line("    | " + l);
 }
 
 bool OlderCombinedExists() {
   LString<255> path{};
   path.Assign(Config.BackupPath.View());
-  path.Append(CombinedName());
+  path.Append(CombinedArchiveName());
   return FileExists(path.View());
 }
 
 }  // namespace
+
+std::string SlotCause(const SlotReport& slot) {
+  const std::string program = ProgramName();
+  switch (slot.Cause) {
+    case FailCause::DirectoryMissing: return DirectoryCause(slot);
+    case FailCause::NotRemovable: return slot.Detail + " is in the way of its archive and cannot be removed";
+    case FailCause::ProgramNotFound: {
+      // The search's own words begin with the name: "PkZip.Exe, looked for as ...".
+      std::string_view where = slot.Run.Detail;
+      if (const std::size_t comma = where.find(", "); comma != std::string_view::npos) where.remove_prefix(comma + 2);
+      return "the archiver " + program + " was not found" + (where.empty() ? "" : ": " + std::string(where));
+    }
+    case FailCause::Signal:
+      return "the archiver " + program + " was killed by signal " +
+             std::to_string(slot.Run.Signal != 0 ? slot.Run.Signal : slot.Run.ExitStatus - 128);
+    case FailCause::ArchiveMissing:
+      return "the archiver " + program + " ended well, but its archive " + slot.Detail + " is missing";
+    case FailCause::NoReader: return "the archive could not be read back: " + slot.Detail;
+    case FailCause::TestFailed:
+      return "the archive failed its test" + (slot.Detail.empty() ? "" : ": " + slot.Detail);
+    case FailCause::FilesMissing:
+    case FailCause::ArjTooLarge: return slot.Detail;  // says it all, names included
+    case FailCause::CarryFailed:
+      return "the previous copy could not be carried over" + (slot.Detail.empty() ? "" : ": " + slot.Detail);
+    case FailCause::HeldBack: return "kept as it was, not replaced by an incomplete backup";
+    case FailCause::ExitStatus:
+    case FailCause::StartFailed:
+    case FailCause::None: break;
+  }
+  return RunCause(slot.Run, program);
+}
 
 void ReportFailedAreas(const BackupOutcome& outcome) {
   if (!outcome.AnyFailed()) return;
@@ -116,25 +145,24 @@ void ReportFailedAreas(const BackupOutcome& outcome) {
   Line("");
   Line("The backup is not complete:");
   for (int area = 1; area <= AreaCount; ++area) {
-    if (!outcome.SlotFailed[area]) continue;
-    if (!WriteFoundCause(Area(area).Label, outcome.Slot[area], advice))
-      WriteSlot(Area(area).Label, outcome.SlotRun[area], advice);
-    if (outcome.Slot[area].Carried)
-      Line("    its copy of " + outcome.Slot[area].CarriedDate + " is carried over into the new combined archive");
+    const SlotReport& slot = outcome.Slot[area];
+    if (slot.Result != SlotResult::Failed) continue;
+    WriteSlot(Area(area).Label, slot, advice);
+    if (slot.Carried) Line("    its copy of " + slot.CarriedDate + " is carried over into the new combined archive");
   }
-  if (outcome.SlotFailed[CombinedSlot]) {
-    const std::string name = CombinedName();
-    if (outcome.CombinedHeldBack) {
+  const SlotReport& combined = outcome.Slot[CombinedSlot];
+  if (combined.Result == SlotResult::Failed) {
+    const std::string name = CombinedArchiveName();
+    if (combined.Cause == FailCause::HeldBack) {
       Line("  " + name + ": not replaced by an incomplete backup; the older one is kept");
     } else {
-      if (!WriteFoundCause(name, outcome.Slot[CombinedSlot], advice))
-        WriteSlot(name, outcome.SlotRun[CombinedSlot], advice);
+      WriteSlot(name, combined, advice);
       Line(OlderCombinedExists() ? "    no new one was made; the older one is kept"
                                  : "    no new one was made, and there is no older one");
     }
   }
   if (crt::OnTerminal()) Line("(Lines marked | are the last the archiver showed in the activity window.)");
   Line("What to do:");
-  for (int a = 0; a < AdviceCount; ++a)
+  for (int a = NoAdvice + 1; a < AdviceCount; ++a)
     if (advice[a]) Line("  " + std::string(AdviceText(static_cast<Advice>(a))));
 }

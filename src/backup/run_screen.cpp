@@ -9,6 +9,7 @@
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "console/crt.h"
+#include "console/run_output.h"
 #include "platform/text.h"
 #include "runtime/globals.h"
 
@@ -80,7 +81,7 @@ void PrepareRunScreen() {
   for (const AreaInfo& a : Areas) WriteAt(a.LabelCol, a.Row, LabelColour, a.Label);
   LString<32> line = ArchivingLine();
   WriteAt(30, 13, LabelColour, line.View());
-  crt::ShowLine(TrimRight(line.View()));
+  if (VerboseOutput()) crt::ShowLine(TrimRight(line.View()));  // else the summary says it
 }
 
 void MarkArea(std::uint8_t slot, SlotState state) {
@@ -127,7 +128,7 @@ void MarkArea(std::uint8_t slot, SlotState state) {
     return;
   line.Append(": ");
   line.Append(word);
-  crt::ShowLine(line.View());
+  if (VerboseOutput()) crt::ShowLine(line.View());  // else the summary says it
 }
 
 const char* BaseNameProblem(std::string_view name) {

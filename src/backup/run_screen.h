@@ -6,12 +6,13 @@
 
 enum class SlotState : std::uint8_t { Busy = 1, Done = 2, Skipped = 3, Failed = 4, Empty = 5 };
 
-// Read the date, set BaseName, draw the progress box and its labels.
+// Read the date, set BaseName, draw the progress box and its labels
+// (headless with --verbose: the "Archiving" line).
 void PrepareRunScreen();
 // Draw slot 1..11's mark; leaves the whole screen as window, colour 11.
 // Failed (an archiver run that did not succeed) shows a red "x"; Empty (a
-// directory with no matching file) a small circle. Headless,
-// every mark is one line naming the slot and its state.
+// directory with no matching file) a small circle. Headless, with
+// --verbose, every mark is one line naming the slot and its state.
 void MarkArea(std::uint8_t slot, SlotState state);
 
 // nullptr when name may be the base name of the combined archive; else why

@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/headless_output.h"
 #include "console/key_decoder.h"
@@ -48,12 +49,27 @@ struct EchoBlock {
 };
 EchoBlock g_block;
 bool g_gather = false;  // while a child's output is captured headless
+// The program's own headless lines not yet written: held until the next
+// flush, so that the message of a refusal that ends the process can still
+// go to standard error (EndInFailure).
+std::string g_own;
+
+void SendOwn() {
+  if (!g_own.empty()) WriteStdout(g_own.data(), g_own.size());
+  g_own.clear();
+}
 
 void EchoOut(void*, const char* bytes, std::size_t count) {
-  // The program's own lines (a banner, a notice) show once a run; a
-  // child's lines stay as it wrote them.
-  if (!g_gather && count > 0 && !FirstTimeLine(std::string_view(bytes, count - 1))) return;
-  if (!g_gather || count > sizeof g_block.Bytes) {
+  if (!g_gather) {
+    // The program's own lines (a banner, a notice) show once a run; a
+    // child's lines stay as it wrote them.
+    if (count > 0 && !FirstTimeLine(std::string_view(bytes, count - 1))) return;
+    g_block.Send();
+    g_own.append(bytes, count);
+    return;
+  }
+  SendOwn();
+  if (count > sizeof g_block.Bytes) {
     g_block.Send();
     WriteStdout(bytes, count);
     return;
@@ -205,6 +221,7 @@ void Shutdown() {
   Con.Ended = true;
   if (!Con.Terminal) {
     Echo.Finish();
+    SendOwn();
     g_block.Send();
     return;
   }
@@ -372,11 +389,26 @@ std::uint16_t CursorShape() { return Con.Shape; }
 
 void Flush() {
   if (!Con.Terminal) {
+    SendOwn();
     g_block.Send();
     return;
   }
   g_presenter->Present(Con.Video, Con.X, Con.Y, Con.Shape);
   Con.Dirty = false;
+}
+
+void EndInFailure() {
+  if (Con.Terminal || !Con.Started) return;
+  Echo.Finish();
+  g_block.Send();
+  const std::string held = std::move(g_own);
+  g_own.clear();
+  std::string_view own = held;
+  while (!own.empty()) {
+    std::size_t end = own.find('\n');
+    WriteReportLine(LineKind::Failure, own.substr(0, end));
+    own.remove_prefix(end == std::string_view::npos ? own.size() : end + 1);
+  }
 }
 
 void ShowLine(std::string_view utf8) {
@@ -388,6 +420,7 @@ void SetCapture(bool on) {
   Con.Capture = on;
   if (Con.Terminal) return;
   Echo.Capture(on);
+  SendOwn();
   g_block.Send();
   g_gather = on;
 }

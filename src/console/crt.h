@@ -86,6 +86,11 @@ std::uint16_t CursorShape();
 // child's lines gathered so far.
 void Flush();
 
+// Headless: the program's own lines not yet written (the message of a
+// refusal that ends the process) go to standard error as failure lines.
+// Called on the way to a non-zero exit; does nothing on a terminal.
+void EndInFailure();
+
 // Headless only: one plain line for a screen that has no teletype text
 // (a progress mark, for instance). Does nothing on a terminal.
 void ShowLine(std::string_view utf8);

@@ -35,7 +35,9 @@ void WriteLine(dos::StdStream stream, LineKind kind, std::string_view text, bool
   std::string line;
   line.reserve(text.size() + 4);
   if (journal) line += JournalPrefix(kind);
-  line += text;
+  // Names from the disk or a damaged record may hold control bytes: shown
+  // as "?", never sent to a terminal or a mail as they are.
+  for (char c : text) line += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
   line += '\n';
   dos::WriteStdStream(stream, line.data(), line.size());
 }
@@ -48,7 +50,10 @@ bool FirstTimeLine(std::string_view text) {
 }
 
 void RunLine(LineKind kind, std::string_view text) {
-  if (!FirstTimeLine(text)) return;
+  if (FirstTimeLine(text)) WriteReportLine(kind, text);
+}
+
+void WriteReportLine(LineKind kind, std::string_view text) {
   if (crt::OnTerminal()) {
     Kept.push_back({kind, std::string(text)});
     return;

@@ -18,6 +18,9 @@ enum class LineKind { Info, Warning, Failure };
 // One line (UTF-8, without its line break).
 void RunLine(LineKind kind, std::string_view text);
 
+// RunLine without the check for a repeat.
+void WriteReportLine(LineKind kind, std::string_view text);
+
 // True the first time this run sees text as a line (empty text: always
 // true). Shared by every writer of headless lines, so a banner or notice
 // that an archiver or the program repeats shows once.

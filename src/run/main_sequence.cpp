@@ -13,6 +13,7 @@
 #include "backup/combined_archive.h"
 #include "backup/failure_report.h"
 #include "backup/run_lock.h"
+#include "backup/run_summary.h"
 #include "backup/run_screen.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
@@ -29,6 +30,7 @@
 #include "platform/dos_fs.h"
 #include "platform/dos_params.h"
 #include "platform/path_helpers.h"
+#include "platform/terminal.h"
 #include "run/banner.h"
 #include "run/command_line.h"
 #include "run/purge_only.h"
@@ -103,12 +105,14 @@ void ApplyCommandLine(const CommandLine& line) {
 }  // namespace
 
 void RunMainSequence(const CommandLine& line) {
+  const std::uint64_t startMs = term::NowMs();
   ProgramHome.Assign(ProgramDir().View());
   OverrideName.Clear();
   InitArchiverTable(Archivers);
   ShowBanner();
   DetectMultitasker();
   WriteMultitaskerNotice();
+  crt::Flush();  // the banner is not part of a refusal that may follow
   ApplyCommandLine(line);
   LoadConfig("QmBackup.Cfg");
   LoadHostConfig();
@@ -128,6 +132,7 @@ void RunMainSequence(const CommandLine& line) {
   ArchiveAreas(Config, HostCfg, Archivers, BaseName.View(), HostChildRunner(), outcome);
   CombineArchives(Config, Archivers, BaseName.View(), HostChildRunner(), outcome);
   DeleteAreaArchives(Config, Archivers, backupDir.View());
+  WriteBackupSummary(outcome, Config);
   // Only a clean run may purge: after a failed one the older archives may
   // be all that is left of some area.
   if (Config.DaysToKeep != 0 && !outcome.AnyFailed())
@@ -137,6 +142,7 @@ void RunMainSequence(const CommandLine& line) {
   ClosingBanner(Config.ScreenFades != 0);
   ChangeToDir(ProgramHome.View());
   CursorNormal();
+  WriteClosingLine(outcome, term::NowMs() - startMs);
   if (outcome.AnyFailed()) {
     ReportFailedAreas(outcome);
     Halt(ExitBackupFailed);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/crt.h"
+#include "console/run_output.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path_explain.h"
 #include "platform/process_exit.h"
@@ -54,8 +55,9 @@ namespace {
       crt::WriteLn();
     }
   } else {
-    std::fprintf(stderr, "%s\n", line);
-    if (!detail.empty()) std::fprintf(stderr, "%s\n", detail.c_str());
+    crt::EndInFailure();  // what led to the stop goes with it
+    RunLine(LineKind::Failure, line);
+    if (!detail.empty()) RunLine(LineKind::Failure, detail);
   }
   dos::Terminate(code);
 }
@@ -72,4 +74,7 @@ void RunErrorAt(int code, std::string_view dosPath) {
   Stop(code, detail);
 }
 
-void Halt(int code) { dos::Terminate(code); }
+void Halt(int code) {
+  if (code != 0) crt::EndInFailure();  // a refusal's message is a failure's
+  dos::Terminate(code);
+}

@@ -87,7 +87,7 @@ for a in ZIP ARJ LHA; do
   check_eq "$(dir_names "$b" "*.$e")" "QMBackup.$e" "$a: only the combined archive is left"
   check "! ls '$b' | grep -qi 'qmb\\.new'" "$a: no temporary archive left"
   check "grep -q 'File Directory: skipped' '$w/out.txt'" "$a: disabled area reported skipped"
-  check "grep -q 'Main Directory: done' '$w/out.txt'" "$a: enabled area reported done"
+  check "grep -Eq '^Main Directory: [0-9,]+ files, ' '$w/out.txt'" "$a: enabled area reported done"
 done
 
 # 2. A drive-mapped installation: DOS paths in both records, host names in
@@ -151,7 +151,7 @@ chmod +x "$w/fake/PkZip.Exe"
 make_config "$w" "$(dos "$w/bk")\\" --archiver-path "$(dos "$w/fake")\\"
 run_qmb "$w"
 check_eq "$RC" 10 "one failure: exit code"
-check "grep -q 'Data Directory: FAILED' '$w/out.txt' && grep -q 'Main Directory: done' '$w/out.txt'" \
+check "grep -q 'Data Directory: FAILED' '$w/out.txt' && grep -Eq '^Main Directory: [0-9,]+ files, ' '$w/out.txt'" \
   "one failure: only that slot failed"
 check "grep -q 'cannot read the data area' '$w/out.txt'" "one failure: the archiver's own message shows"
 

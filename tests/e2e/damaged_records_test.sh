@@ -79,8 +79,8 @@ cfg_cases=(
   "host-path     |1=255         |1  |Config.Qm not found!                     |kept"
   "backup-path   |82=255        |3  |Runtime error 3 (path not found)         |kept"
   "archiver-path |166=255       |10 |The backup is not complete             |kept"
-  "main-mask     |256=255       |10 |The backup is not complete:\n  Main Directory: the directory is missing or cannot be searched|replaced"
-  "extra-paths   |360=255 441=255|0 |Extra Directory 1: skipped               |new"
+  "main-mask     |256=255       |10 |The backup is not complete:\n  Main Directory: the directory |replaced"
+  "extra-paths   |360=255 441=255|0 |Extra Path 2                              |new"
   "all           |$ALL_LENGTHS  |1  |Config.Qm not found!                     |kept"
 )
 for row in "${cfg_cases[@]}"; do
@@ -137,7 +137,7 @@ open(path, 'wb').write(data)
 EOF
 run "$d" --
 check_eq "$RC" 10 "Config.Qm of random bytes: exit code"
-check '[[ "$OUT" == *"Main Directory: done"*"The backup is not complete:"*"Data Directory: "* ]]' \
+check '[[ "$OUT" == *"Main Directory: "*" files, "*"The backup is not complete:"*"Data Directory: "* ]]' \
   "Config.Qm of random bytes: Main made, the rest named as failed [$OUT]"
 check 'grep -aq "Backup FAILED" "$d/h/Logs/Sysop.Log"' "Config.Qm of random bytes: the log entry does not say the backup failed"
 no_stray_archives "$d" "Config.Qm of random bytes"

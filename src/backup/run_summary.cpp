@@ -1,0 +1,170 @@
+// run_summary.cpp: a backup's outcome as report lines.
+//
+// The figures are those of the outcome: the files the scan handed to the
+// archiver and their bytes, and the size of the archive that was read
+// back; nothing is counted twice or guessed.
+#include "backup/run_summary.h"
+
+#include "backup/backup_area.h"
+#include "backup/failure_report.h"
+#include "backup/report_text.h"
+#include "config/archiver_table.h"
+#include "console/crt.h"
+#include "console/run_output.h"
+#include "platform/dos_path_explain.h"
+#include "platform/path_helpers.h"
+#include "platform/text.h"
+#include "runtime/globals.h"
+
+namespace {
+
+std::string Files(std::uint64_t n) { return CountText(n) + (n == 1 ? " file" : " files"); }
+
+std::string Names(const LeftOut& left) {
+  std::string text;
+  for (std::size_t i = 0; i < left.First.size(); ++i) text += (i ? ", " : "") + left.First[i];
+  if (static_cast<std::size_t>(left.Count) > left.First.size()) text += ", ...";
+  return text;
+}
+
+std::string Carried(const SlotReport& slot) {
+  return slot.CarriedDate.empty() ? "carried over from the previous backup"
+                                  : "carried over from " + slot.CarriedDate;
+}
+
+const LString<80>& ExtraPath(const BackupConfig& config, int area) {
+  return area == static_cast<int>(BackupArea::Extra1) ? config.ExtraPath1 : config.ExtraPath2;
+}
+
+void WriteFailed(const std::string& head, const SlotReport& slot) {
+  RunLine(LineKind::Failure, head + ": FAILED: " + SlotCause(slot));
+  if (!slot.Detail.empty()) RunLine(LineKind::Failure, "    " + slot.Detail);
+  for (const std::string& line : slot.Run.LastLines) RunLine(LineKind::Failure, "    " + line);
+}
+
+void WriteArea(const BackupOutcome& outcome, const BackupConfig& config, int area) {
+  const SlotReport& slot = outcome.Slot[area];
+  const std::string label(Area(area).Label);
+  switch (slot.Result) {
+    case SlotResult::Done:
+      RunLine(LineKind::Info, label + ": " + Files(slot.Files) + ", " + SizeText(slot.Bytes) + " read, archive " +
+                                  SizeText(slot.ArchiveSize));
+      return;
+    case SlotResult::Empty:
+      RunLine(LineKind::Info, label + ": empty" + (slot.Carried ? ", " + Carried(slot) : ""));
+      return;
+    case SlotResult::Failed:
+      WriteFailed(label, slot);  // a carried copy was named as it was carried
+      return;
+    case SlotResult::Skipped:
+    case SlotResult::None:
+      break;
+  }
+  if (area > HostAreaCount) {
+    const LString<80>& path = ExtraPath(config, area);
+    if (!path.Empty() && !DirExists(path.View())) {
+      const int n = area - HostAreaCount;
+      RunLine(LineKind::Warning, "Extra Path " + std::to_string(n) + " " + std::string(path.View()) +
+                                     " does not exist (" + dos::ExplainDosPath(path.View()).Text() + ")");
+      return;
+    }
+  }
+  RunLine(LineKind::Info, label + ": skipped");
+}
+
+void WriteCombined(const BackupOutcome& outcome) {
+  const SlotReport& slot = outcome.Slot[CombinedSlot];
+  const std::string head = "Archiving " + CombinedArchiveName();
+  if (slot.Result == SlotResult::Failed && slot.Cause == FailCause::HeldBack) {
+    RunLine(LineKind::Warning, head + ": kept as it was, not replaced by an incomplete backup");
+  } else if (slot.Result == SlotResult::Failed) {
+    WriteFailed(head, slot);
+  } else if (slot.Result == SlotResult::Done) {
+    RunLine(LineKind::Info, head + ": done, " + SizeText(slot.ArchiveSize));
+  } else {
+    RunLine(LineKind::Info, head + ": nothing to pack");
+  }
+}
+
+}  // namespace
+
+std::string CombinedArchiveName() {
+  return std::string(BaseName.View()) + "." +
+         std::string(TrimRight(ArchiverRow(Archivers, Config.ArchiverIndex).Extension.View()));
+}
+
+void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaScan& scan,
+                 const std::vector<std::string>& covered) {
+  const std::string where = std::string(label) + " (" + std::string(hostDir) + "): ";
+  std::string_view parent = hostDir;
+  while (parent.size() > 1 && parent.back() == '/') parent.remove_suffix(1);
+  // The subdirectories that other areas back up are not left out.
+  LeftOut subdirs = scan.Subdirs;
+  for (std::string_view dir : covered) {
+    while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
+    const std::size_t cut = dir.rfind('/');
+    if (cut == std::string_view::npos || dir.substr(0, cut == 0 ? 1 : cut) != parent) continue;
+    const std::string name(dir.substr(cut + 1));
+    if (subdirs.Count > 0) --subdirs.Count;
+    for (auto it = subdirs.First.begin(); it != subdirs.First.end(); ++it)
+      if (*it == name) {
+        subdirs.First.erase(it);
+        break;
+      }
+  }
+  if (subdirs.Count > 0)
+    RunLine(LineKind::Warning,
+            where + std::to_string(subdirs.Count) +
+                (subdirs.Count == 1 ? " subdirectory is" : " subdirectories are") +
+                " not included: " + Names(subdirs));
+  if (scan.Special.Count > 0)
+    RunLine(LineKind::Warning,
+            where + std::to_string(scan.Special.Count) +
+                (scan.Special.Count == 1 ? " special file (FIFO, socket, device or dangling link) is"
+                                         : " special files (FIFOs, sockets, devices, dangling links) are") +
+                " not included: " + Names(scan.Special));
+}
+
+void WriteBackupSummary(const BackupOutcome& outcome, const BackupConfig& config) {
+  if (crt::OnTerminal()) return;
+  for (int area = 1; area <= AreaCount; ++area) WriteArea(outcome, config, area);
+  WriteCombined(outcome);
+}
+
+std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedName, std::uint64_t elapsedMs) {
+  int areas = 0;
+  std::uint64_t files = 0, bytes = 0;
+  std::string failed;
+  int failedCount = 0;
+  for (int area = 1; area <= AreaCount; ++area) {
+    const SlotReport& slot = outcome.Slot[area];
+    if (slot.Result == SlotResult::Done) {
+      ++areas;
+      files += slot.Files;
+      bytes += slot.Bytes;
+    } else if (slot.Result == SlotResult::Failed) {
+      failed += (failedCount++ ? ", " : "") + std::string(Area(area).Label);
+    }
+  }
+  const SlotReport& combined = outcome.Slot[CombinedSlot];
+  std::string done = std::to_string(areas) + (areas == 1 ? " area, " : " areas, ") + Files(files) + ", " +
+                     SizeText(bytes);
+  std::string archive;
+  if (combined.Result == SlotResult::Done)
+    archive = " in " + std::string(combinedName) + ", " + SizeText(combined.ArchiveSize);
+  else if (combined.Cause == FailCause::HeldBack)
+    archive = "; " + std::string(combinedName) + " kept as it was";
+  else
+    archive = "; no new " + std::string(combinedName);
+  const std::string time = ", " + SecondsText(elapsedMs);
+  if (!outcome.AnyFailed()) return "Backup complete: " + done + archive + time;
+  if (failedCount == 0) failed = std::string(combinedName);
+  return "Backup FAILED: " + failed + (failedCount > 1 ? " failed; " : " failed; ") + done + archive + time;
+}
+
+void WriteClosingLine(const BackupOutcome& outcome, std::uint64_t elapsedMs) {
+  // A good terminal run leaves its closing banner alone on the screen.
+  if (crt::OnTerminal() && !outcome.AnyFailed()) return;
+  RunLine(outcome.AnyFailed() ? LineKind::Failure : LineKind::Info,
+          ClosingLine(outcome, CombinedArchiveName(), elapsedMs));
+}

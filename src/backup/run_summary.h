@@ -1,0 +1,38 @@
+// run_summary.h: the lines that say what a backup run did, for a sysop who
+// reads them in a cron mail or the journal rather than on the run screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backup/area_scan.h"
+#include "backup/backup_outcome.h"
+#include "config/backup_config.h"
+
+// Warnings for what an area's archiver leaves out: its subdirectories (an
+// area is never recursed) and its special files (FIFOs, sockets, devices,
+// dangling links), each as a count and the first names. hostDir names the
+// area's directory in the line; a subdirectory that is itself one of
+// covered (the host directories of the areas this run backs up, such as
+// Data under the host's home) is not left out. Nothing when nothing is.
+void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaScan& scan,
+                 const std::vector<std::string>& covered);
+
+// Without a terminal: one line per slot, in slot order, with its outcome
+// and figures (files, bytes read, archive size; empty, skipped, carried
+// over); a failed slot as a Failure line with its cause and its archiver's
+// last lines under it; an extra path that is set but names no directory
+// as a Warning. On a terminal the run screen said all this: nothing.
+void WriteBackupSummary(const BackupOutcome& outcome, const BackupConfig& config);
+
+// The closing line: "Backup complete: 8 areas, 5,012 files, 41.3 MB in
+// QMBackup.Zip, 12.1 MB, 6.2 s", or "Backup FAILED: " with what failed.
+std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedName, std::uint64_t elapsedMs);
+// ClosingLine as an Info line, or a Failure line when a slot failed; on a
+// terminal only for a failed run.
+void WriteClosingLine(const BackupOutcome& outcome, std::uint64_t elapsedMs);
+
+// "QMBackup.Zip": this run's combined archive.
+std::string CombinedArchiveName();
