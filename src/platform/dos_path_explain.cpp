@@ -103,7 +103,7 @@ std::string PathReport::Cause() const {
   const std::string drive(1, Drive);
   switch (State) {
     case PathState::NotMapped:
-      return "not mapped: set QMB_DRIVE_" + drive;
+      return drive + ": is not mapped: set QMB_DRIVE_" + drive;
     case PathState::Exists:
       if (!Readable) return "permission denied";
       if (!Writable) return "not writable";
@@ -127,7 +127,7 @@ std::string PathReport::Cause() const {
 }
 
 std::string PathReport::Text() const {
-  if (State == PathState::NotMapped) return std::string(1, Drive) + ": " + Cause();
+  if (State == PathState::NotMapped) return Cause();
   const std::string cause = Cause();
   return cause.empty() ? Host : Host + ": " + cause;
 }
