@@ -86,23 +86,6 @@ int LocateProgram(const char* name, std::string& file) {
   }
 }
 
-// What a start would fail with, found before forking.
-int CheckProgram(const std::string& file) {
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0) return ErrnoToDos(errno);
-  if (S_ISDIR(st.st_mode)) return AccessDenied;
-  if (!S_ISREG(st.st_mode)) return AccessDenied;
-  // A DOS program cannot run here, run bit or not.
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    char magic[2] = {};
-    ssize_t got = ::read(fd, magic, 2);
-    ::close(fd);
-    if (got == 2 && magic[0] == 'M' && magic[1] == 'Z') return InvalidFormat;
-  }
-  if (::access(file.c_str(), X_OK) != 0) return AccessDenied;
-  return Ok;
-}
 
 // In the child, after the fork: with a pipe, its own process group (as a
 // terminal's child has its own session, so that a break ends the group) and
@@ -273,6 +256,23 @@ ChildResult Wait(pid_t pid, int channel, const ChildOptions& options) {
 }
 
 }  // namespace
+
+int CheckProgram(const std::string& file) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return ErrnoToDos(errno);
+  if (S_ISDIR(st.st_mode)) return AccessDenied;
+  if (!S_ISREG(st.st_mode)) return AccessDenied;
+  // A DOS program cannot run here, run bit or not.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char magic[2] = {};
+    ssize_t got = ::read(fd, magic, 2);
+    ::close(fd);
+    if (got == 2 && magic[0] == 'M' && magic[1] == 'Z') return InvalidFormat;
+  }
+  if (::access(file.c_str(), X_OK) != 0) return AccessDenied;
+  return Ok;
+}
 
 std::size_t ArgumentSpace() {
   long max = ::sysconf(_SC_ARG_MAX);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace dos {
 
@@ -49,6 +50,11 @@ struct ChildOptions {
 // missing, 5 a directory, no run bit or access denied, 11 a DOS executable
 // image ("MZ") or another format the host cannot run, 8 no resources.
 ChildResult RunChild(const char* const* argv, const ChildOptions& options);
+
+// What a start of the host file would fail with, found without starting
+// it: 0, 2 or 3 when missing, 5 for a directory, another non-regular file
+// or no run permission, 11 for a DOS program (which cannot run here).
+int CheckProgram(const std::string& file);
 
 // Become argv[0] (found as RunChild finds it), in workDir (null: here),
 // standard input from /dev/null, output and signals left as they are: for a

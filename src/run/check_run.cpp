@@ -25,6 +25,7 @@
 #include "config/backup_config.h"
 #include "config/host_config.h"
 #include "maint/purge.h"
+#include "platform/child_process.h"
 #include "platform/dos_clock.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -103,7 +104,7 @@ void CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, 
     Say(Verdict::Problem, label, text);
     return;
   }
-  std::string text = Shown(dir, report) + ": " + Count(scan.Files.size(), "file", "files") + " match " +
+  std::string text = Shown(dir, report) + ": " + Count(scan.Files.size(), "file matches", "files match") + " " +
                      std::string(mask) + " (" + std::to_string(scan.Bytes) + " bytes)";
   if (scan.Subdirs.Count > 0)
     text += "; " + Count(scan.Subdirs.Count, "subdirectory", "subdirectories") + " not included (" +
@@ -126,10 +127,17 @@ void CheckPrograms(const BackupConfig& config, const ArchiverEntry& row, unsigne
   LString<255> path = MakeLString<255>(config.ArchiverPath.View());
   path.Append(row.Program.View());
   const ProgramSearch found = SearchProgram(path.View());
-  if (found.Found())
-    Say(Verdict::Ok, "Archiver", std::string(TrimRight(row.Name.View())) + ": " + found.HostPath);
+  const std::string name(TrimRight(row.Name.View()));
+  const int startError = found.Found() ? dos::CheckProgram(found.HostPath) : dos::Ok;
+  if (found.Found() && startError == dos::InvalidFormat)
+    Say(Verdict::Problem, "Archiver", name + ": " + found.HostPath +
+                                          " is a DOS program, which cannot run here: clear Archiver Path (-C)");
+  else if (found.Found() && startError != dos::Ok)
+    Say(Verdict::Problem, "Archiver", name + ": " + found.HostPath + " may not be run (no run permission)");
+  else if (found.Found())
+    Say(Verdict::Ok, "Archiver", name + ": " + found.HostPath);
   else
-    Say(Verdict::Problem, "Archiver", std::string(TrimRight(row.Name.View())) + ": not found: " + found.Looked);
+    Say(Verdict::Problem, "Archiver", name + ": not found: " + found.Looked);
 
   const HostTool& tool = HostTools[index - 1];
   const std::string host = dos::FindHostProgram(tool.Program);
