@@ -97,7 +97,7 @@ n=$WORK/noarch; small_site "$n" --archiver-path "$(dos "$WORK/noarch/none")\\"
 run_in "$n/w" env PATH=/nonexistent "$(bare_qmb "$n")"
 check_eq "$RC" 10 "archiver not found: exit code"
 check "grep -qF 'the archiver PkZip.Exe was not found' <<<\"\$OUT\"" "archiver not found: the cause [$OUT]"
-check "grep -qF \"PkZip.Exe, looked for as $(dos "$WORK/noarch/none")\\PkZip.Exe ($n/none/PkZip.Exe: missing (no $n/none)), on PATH (/nonexistent)\" <<<\"\$OUT\"" \
+check "grep -qF \"looked for as $(dos "$WORK/noarch/none")\\PkZip.Exe ($n/none/PkZip.Exe: missing (no $n/none)), on PATH (/nonexistent)\" <<<\"\$OUT\"" \
   "archiver not found: the program and where it was looked for [$OUT]"
 
 finish
