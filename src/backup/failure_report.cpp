@@ -51,7 +51,7 @@ Advice AdviceFor(const SlotReport& slot) {
     case FailCause::ProgramNotFound: return InstallProgram;
     case FailCause::ExitStatus: return ArchiverSays;
     case FailCause::Signal: return RunAgain;
-    case FailCause::ArchiveMissing:
+    case FailCause::ArchiveMissing: return slot.Detail.empty() ? NoAdvice : BackupSpace;
     case FailCause::TestFailed:
     case FailCause::CarryFailed: return BackupSpace;
     case FailCause::NoReader: return InstallReader;
@@ -123,6 +123,7 @@ std::string SlotCause(const SlotReport& slot) {
       return "the archiver " + program + " was killed by signal " +
              std::to_string(slot.Run.Signal != 0 ? slot.Run.Signal : slot.Run.ExitStatus - 128);
     case FailCause::ArchiveMissing:
+      if (slot.Detail.empty()) return "not made: no area archive was left to pack";
       return "the archiver " + program + " ended well, but its archive " + slot.Detail + " is missing";
     case FailCause::NoReader: return "the archive could not be read back: " + slot.Detail;
     case FailCause::TestFailed:

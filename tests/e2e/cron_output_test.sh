@@ -132,6 +132,20 @@ check "grep -qF 'Extra Path 1 $(dos "$d/Uplods")\\ does not exist' '$WORK/left.e
 check "! grep -q 'Extra Directory 1: skipped' '$WORK/left.out'" "left out: a mistyped extra path is not just skipped"
 rm -rf "$d/h/Msgs/Uploads" "$d/h/Msgs/Old" "$d/h/Msgs/Pipe.Msg" "$d/h/Msgs/Gone.Msg"
 
+# Dated archives and a purge age: each archive the purge deletes has its line.
+"$MKQM" --out "$d/w/QmBackup.Cfg" --host-path "$(dos "$d/h")\\" --backup-path "$(dos "$d/b")\\" \
+  --archiver-path "$(dos "$ARCH")\\" --fades 0 --days 7 --dated 1 --extra1 '' --extra2 '' \
+  --area 1=1 --area 2=1 --area 3=0 --area 4=0 --area 5=1 --area 6=0 --area 7=0 --area 8=1 >/dev/null
+cp "$d/b/QMBackup.Zip" "$d/b/QMB-0101.Zip"; cp "$d/b/QMBackup.Zip" "$d/b/QMB-0102.Zip"
+touch -d '30 days ago' "$d/b/QMB-0101.Zip" "$d/b/QMB-0102.Zip"
+run "$WORK/purge"
+check_eq "$RC" 0 "purge: exit code [$(cat "$WORK/purge.err")]"
+check_eq "$(grep -c 'Purged old backup QMB-010[12].Zip' "$WORK/purge.out")" 2 "purge: a line for each archive it deleted"
+check "[ $(wc -l <"$WORK/purge.out") -le 30 ]" "purge: still at most 30 lines"
+check_eq "$(wc -c <"$WORK/purge.err")" 0 "purge: nothing on standard error"
+cp "$WORK/purge.out" "$WORK/mail-purge.txt"
+cp "$WORK/QmBackup.Cfg.good" "$d/w/QmBackup.Cfg"
+
 # RAR without rar: the bridge's not-installed line once in the whole mail.
 cp "$WORK/QmBackup.Cfg.good" "$d/w/QmBackup.Cfg"
 run "$WORK/rar" -A RAR
@@ -139,5 +153,9 @@ check_eq "$RC" 10 "-A RAR without rar: exit code"
 check_eq "$(cat "$WORK/rar.out" "$WORK/rar.err" | grep -c 'is not installed')" 1 \
   "-A RAR without rar: the not-installed line once [$(cat "$WORK/rar.err")]"
 
-if [ -n "${QMB_SHOW_MAIL:-}" ]; then cat "$WORK/mail-good.txt"; echo ---; cat "$WORK/mail-fail.txt"; echo ---; cat "$WORK/left.err"; fi
+# QMB_SHOW_MAIL=1: the mails as the README shows them.
+if [ -n "${QMB_SHOW_MAIL:-}" ]; then
+  for m in good purge; do echo "--- $m"; cat "$WORK/mail-$m.txt"; done
+  echo "--- fail (standard error)"; cat "$WORK/mail-fail.txt"; echo "--- left out (standard error)"; cat "$WORK/left.err"
+fi
 finish
