@@ -139,7 +139,7 @@ for i in $(seq 1 1500); do echo "file $i" >"$w/bbs/Many/File$i.Txt"; done
 make_config "$w" --area 3=1
 "$MKHOST" --out "$w/bbs/Config.Qm" --data-path "$(dos "$w/bbs/Data")\\" --logs-path "$(dos "$w/bbs/Logs")\\" \
   --file-path "$(dos "$w/bbs/Many")\\" >/dev/null
-(cd "$w/start" && "$QMB" </dev/null 2>&1 | head -1 >/dev/null; echo "${PIPESTATUS[0]}" >"$w/rc")
+(cd "$w/start" && "$QMB" --verbose </dev/null 2>&1 | head -1 >/dev/null; echo "${PIPESTATUS[0]}" >"$w/rc")
 check_eq "$(cat "$w/rc")" 0 "reader gone: exit code"
 check "unzip -tq '$w/bk/QMBackup.Zip' >/dev/null" "reader gone: the combined archive"
 check_eq "$(unzip -Z1 "$w/bk/QMBackup.Zip" | sort | tr '\n' ' ')" "Data.Zip File.Zip Main.Zip " "reader gone: the areas"
