@@ -29,9 +29,26 @@ check_eq() { if [ "$1" == "$2" ]; then :; else fail "$3: got [$1], want [$2]"; f
 finish() { if [ "$FAILED" -ne 0 ]; then echo "some checks failed"; exit 1; fi; echo "all checks passed"; exit 0; }
 # faketime for the program: file times and the monotonic clock (waits,
 # screen batching) stay real, and a sanitizer build accepts the preloaded
-# library. faketime -f "YYYY-MM-DD hh:mm:ss" freezes the clock there.
+# library. -f "YYYY-MM-DD hh:mm:ss" freezes the clock there; without -f the
+# clock starts there and runs. The library is preloaded directly: the
+# faketime wrapper's named semaphores outlive a wrapper that is killed, and
+# a later wrapper given the same process id then fails to start.
+FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+# The environment of a faked clock, in the array FAKE_TIME_ENV, for
+# `env "${FAKE_TIME_ENV[@]}" command` where a command (setpriv) must run
+# before the program without the library.
+fake_time_env() {  # [-f] "YYYY-MM-DD hh:mm:ss"
+  local spec
+  if [ "$1" = -f ]; then spec=$2; else spec="@$1"; fi
+  [ -n "$FAKETIME_LIB" ] || { echo "libfaketime is needed (see scripts/install-deps)" >&2; return 1; }
+  FAKE_TIME_ENV=(NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1 "FAKETIME=$spec"
+    "LD_PRELOAD=$FAKETIME_LIB${LD_PRELOAD:+:$LD_PRELOAD}"
+    "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+}
 at_fake_time() {  # [-f] "YYYY-MM-DD hh:mm:ss" command...
-  NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" faketime "$@"
+  fake_time_env "$@" || return 1
+  if [ "$1" = -f ]; then shift 2; else shift; fi
+  env "${FAKE_TIME_ENV[@]}" "$@"
 }
 # DOS form of a host path under the default drive map (C: is /).
 dos() { local p=${1#/}; printf 'C:\\%s' "${p//\//\\}"; }

@@ -108,7 +108,8 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 0755 "$WORK"; chmod -R a+rwX "$w"; chmod 0444 "$w/bk/QMB-0201.ZIP"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-(cd "$w/start" && at_time '1997-03-10 10:00:00' "${as_user[@]}" "$QMB" -M </dev/null >"$w/out.txt" 2>&1); RC=$?
+fake_time_env '1997-03-10 10:00:00'   # the clock library for the program, not for setpriv
+(cd "$w/start" && "${as_user[@]}" env "${FAKE_TIME_ENV[@]}" "$QMB" -M </dev/null >"$w/out.txt" 2>&1); RC=$?
 check_eq "$RC" 0 "read-only: exit code"
 check_eq "$(files_of "$w/bk")" "QMB-0201.ZIP $Kept1997" "read-only: kept, the others purged"
 
@@ -175,7 +176,7 @@ check_eq "$(files_of "$w/bbs/Logs")" "" "missing log: not created"
 
 # 10. -C before -M opens the editor; the purge never runs.
 w=$WORK/cfirst; make_site "$w" --days 3; lay_dated "$w/bk"
-tmux_start qmbcli "cd '$w/start' && env $FAKE_ENV faketime '1997-03-10 10:00:00' '$QMB' -C -M; sleep 30"
+tmux_start qmbcli "cd '$w/start' && env $FAKE_ENV FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME='@1997-03-10 10:00:00' LD_PRELOAD='$FAKETIME_LIB' '$QMB' -C -M; sleep 30"
 check "tmux_wait_for qmbcli 'C O N F I G U R A T I O N'" "-C -M: the editor opens"
 tmux kill-session -t qmbcli 2>/dev/null
 check_eq "$(files_of "$w/bk" | wc -w)" 5 "-C -M: nothing purged"
