@@ -222,6 +222,9 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     const AreaScan scan = ScanArea(dir, AreaMask(config, area), exclude);
     report.Files = scan.Files.size();
     report.Bytes = scan.Bytes;
+    report.Subdirs = scan.Subdirs;
+    report.Special = scan.Special;
+    report.Own = scan.Own;
     if (scan.Error == 0) WarnLeftOut(Label(area), HostText(dir), scan, covered);
 
     if (blocked[area]) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backup/archiver_run.h"
+#include "backup/area_scan.h"
 #include "platform/dos_error.h"
 
 // How a slot ended. An area that yielded no verified archive of its own
@@ -46,6 +47,7 @@ struct SlotReport {
   std::uint64_t Bytes = 0;    // their bytes, as scanned
   std::uint64_t ArchiveSize = 0;  // bytes of the verified archive
   int Changed = 0;            // files that changed while they were packed (a warning)
+  LeftOut Subdirs, Special, Own;  // what the area's scan found and no archiver takes
   bool Carried = false;       // the previous copy went into the new combined archive
   std::string CarriedDate;    // that copy's time stamp, "YYYY-MM-DD hh:mm:ss"
 };

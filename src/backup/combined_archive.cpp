@@ -111,8 +111,7 @@ std::string AreaArchiveName(int area, std::string_view ext) { return std::string
 // The combined archive this run replaces, in the current (backup)
 // directory: {BaseName}.{ext}; with dated backups under their own name, the
 // newest dated archive. Empty when there is none.
-std::string PreviousArchive(const BackupConfig& config, std::string_view target, std::string_view ext,
-                            bool dated) {
+std::string PreviousArchive(std::string_view target, std::string_view ext, bool dated) {
   if (!dated) return FileExists(target) ? std::string(target) : std::string();
   std::vector<dos::ScanEntry> entries;
   std::string newest;
@@ -123,7 +122,6 @@ std::string PreviousArchive(const BackupConfig& config, std::string_view target,
         newest = e.Name;
         newestTime = e.Stamp.MTimeNs;
       }
-  (void)config;
   return newest;
 }
 
@@ -227,7 +225,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
 
   // Areas that made no verified archive of their own keep their last copy.
   const bool dated = config.DatedBackups && SameText(baseName.substr(0, 4), "QMB-");
-  const std::string previous = PreviousArchive(config, ArgOf(target.View()), bareExt, dated);
+  const std::string previous = PreviousArchive(ArgOf(target.View()), bareExt, dated);
   bool carryFailed = false;
   std::vector<ArchiveMember> previousMembers;
   bool previousListed = false;

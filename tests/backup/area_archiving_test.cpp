@@ -11,19 +11,12 @@
 #include "backup/backup_dir.h"
 #include "backup/backup_area.h"
 #include "config/archiver_table.h"
+#include "dos_form.h"
 #include "platform/dos_fs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The DOS form of a host path under the default map (C: is the host root).
-std::string Dos(const fs::path& p) {
-  std::string s = "C:" + p.string();
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  return s;
-}
 
 std::vector<std::string> Args(const CommandTail& t) {
   std::vector<std::string> v;

@@ -17,6 +17,8 @@
 #include "backup/child_runner.h"
 #include "backup/combined_archive.h"
 #include "config/archiver_table.h"
+#include "dos_form.h"
+#include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "runtime/globals.h"
 #include "screen_cells.h"
@@ -24,13 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Dos(const fs::path& p) {
-  std::string s = "C:" + p.string();
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  return s;
-}
 
 // Writes each archive it is asked to make (four bytes) and answers the
 // reader from Listing (by the archive's file name) or, for an archive it
@@ -40,6 +35,7 @@ class RecordingRunner : public ChildRunner {
   std::vector<std::string> Calls;
   std::map<std::string, std::vector<std::pair<std::string, std::uint64_t>>> Listing;
   std::map<std::string, bool> FailTest;   // by file name
+  bool NoReader = false;                  // 7z not installed
 
   ChildRun Archiver(std::string_view path, const CommandTail& tail) override {
     Calls.push_back("run " + std::string(path) + " " + std::string(tail.Text.View()));
@@ -64,6 +60,7 @@ class RecordingRunner : public ChildRunner {
     const std::string& archive = args[std::find(args.begin(), args.end(), "--") - args.begin() + 1];
     const std::string name = fs::path(archive).filename().string();
     Calls.push_back("7z " + args[0] + " " + name);
+    if (NoReader) return RunOf(dos::FileNotFound, 0, "7z");
     if (args[0] == "t") return RunOf(0, FailTest[name] ? 2 : 0);
     if (args[0] == "x") {
       std::string out = std::find_if(args.begin(), args.end(), [](auto& a) { return a.rfind("-o", 0) == 0; })->substr(2);
@@ -156,6 +153,16 @@ TEST_F(BackupSteps, ShortOrDamagedAreaArchiveFailsAndGoes) {
   Runner.FailTest["Main.Zip"] = true;
   Archive();
   EXPECT_EQ(Outcome.Slot[1].Cause, FailCause::TestFailed);
+  EXPECT_FALSE(fs::exists(Backup / "Main.Zip"));
+}
+
+TEST_F(BackupSteps, WithoutTheReaderNothingCountsAsGood) {
+  Runner.NoReader = true;
+  Cfg.AreaEnabled[1] = Cfg.AreaEnabled[4] = 0;
+  Archive();
+  EXPECT_EQ(Outcome.Slot[1].Cause, FailCause::NoReader);
+  EXPECT_NE(Outcome.Slot[1].Detail.find("p7zip-full"), std::string::npos);
+  EXPECT_TRUE(Outcome.AnyFailed());
   EXPECT_FALSE(fs::exists(Backup / "Main.Zip"));
 }
 
