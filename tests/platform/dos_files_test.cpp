@@ -1,5 +1,6 @@
 // Records, text appending, erase, rename and the packed time stamps.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <csignal>
@@ -8,6 +9,7 @@
 
 #include "dos_test_dir.h"
 #include "platform/dos_error.h"
+#include "platform/file_lock.h"
 
 namespace {
 
@@ -150,6 +152,98 @@ TEST_F(DosFiles, EraseAndRename) {
   EXPECT_EQ(dos::EraseFile("D:\\Dir"), dos::AccessDenied);
   EXPECT_EQ(dos::EraseFile("D:\\Nope\\a"), dos::PathNotFound);
   EXPECT_EQ(dos::EraseFile("data.zip "), 0);  // the trailing blank names Data.Zip
+}
+
+// Links in a directory the program owns: told apart without following
+// them, replaced as names, and never a way to a file elsewhere.
+TEST_F(DosFiles, LinksAreNamesNeverTheirTargets) {
+  MakeFile("Target.Zip", "theirs");
+  MakeFile("Plain.Zip");
+  std::filesystem::create_symlink(Host("Target.Zip"), Host("Link.Zip"));
+  std::filesystem::create_symlink(Host("Nowhere.Zip"), Host("Dangling.Zip"));
+  EXPECT_TRUE(dos::IsLink("D:\\link.zip"));
+  EXPECT_TRUE(dos::IsLink("D:\\Dangling.Zip"));
+  EXPECT_FALSE(dos::IsLink("D:\\Plain.Zip"));
+  EXPECT_FALSE(dos::IsLink("D:\\Missing.Zip"));
+
+  // A new file over a link replaces the link; the target stays as it was.
+  MakeFile("New.Zip", "new");
+  EXPECT_EQ(dos::ReplaceFile("D:\\New.Zip", "D:\\Link.Zip"), 0);
+  EXPECT_EQ(Slurp("Target.Zip"), "theirs");
+  EXPECT_FALSE(std::filesystem::is_symlink(Host("Link.Zip")));
+  EXPECT_EQ(Slurp("Link.Zip"), "new");
+  // An erase removes the link alone.
+  std::filesystem::create_symlink(Host("Target.Zip"), Host("Again.Zip"));
+  EXPECT_EQ(dos::EraseFile("D:\\Again.Zip"), 0);
+  EXPECT_EQ(Slurp("Target.Zip"), "theirs");
+  EXPECT_EQ(dos::EraseFile("D:\\Dangling.Zip"), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(Host("Dangling.Zip")));
+}
+
+// A file that replaces another takes over its mode (and, where allowed,
+// its owner and group); a new name keeps the new file's own mode.
+TEST_F(DosFiles, ReplacingKeepsTheReplacedFilesMode) {
+  MakeFile("Old.Zip", "old");
+  MakeFile("New.Zip", "new");
+  ASSERT_EQ(::chmod(Host("Old.Zip").c_str(), 0640), 0);
+  ASSERT_EQ(::chmod(Host("New.Zip").c_str(), 0600), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(Host("Old.Zip").c_str(), 65534, 65534), 0);
+  }
+  struct stat before;
+  ASSERT_EQ(::stat(Host("Old.Zip").c_str(), &before), 0);
+  EXPECT_EQ(dos::ReplaceFile("D:\\New.Zip", "D:\\Old.Zip"), 0);
+  struct stat after;
+  ASSERT_EQ(::stat(Host("Old.Zip").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(Slurp("Old.Zip"), "new");
+
+  MakeFile("Fresh.Zip");
+  ASSERT_EQ(::chmod(Host("Fresh.Zip").c_str(), 0600), 0);
+  EXPECT_EQ(dos::ReplaceFile("D:\\Fresh.Zip", "D:\\Other.Zip"), 0);
+  ASSERT_EQ(::stat(Host("Other.Zip").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0600u);
+}
+
+// The run lock is made private and never through a link: a dangling one
+// does not make its target, one to a file does not lock or change it.
+TEST_F(DosFiles, RunLockNeverThroughALink) {
+  const mode_t old = ::umask(022);
+  EXPECT_EQ(dos::LockFileForRun("D:\\QmBackup.Lck"), 0);
+  ::umask(old);
+  struct stat st;
+  ASSERT_EQ(::stat(Host("QmBackup.Lck").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  MakeDirs("Other");
+  std::filesystem::create_symlink(Host("Nowhere.Lck"), Host("Other/QmBackup.Lck"));
+  EXPECT_EQ(dos::LockFileForRun("D:\\Other\\QmBackup.Lck"), dos::AccessDenied);
+  EXPECT_FALSE(std::filesystem::exists(Host("Nowhere.Lck")));
+  MakeFile("Theirs.Txt", "theirs");
+  std::filesystem::remove(Host("Other/QmBackup.Lck"));
+  std::filesystem::create_symlink(Host("Theirs.Txt"), Host("Other/QmBackup.Lck"));
+  EXPECT_EQ(dos::LockFileForRun("D:\\Other\\QmBackup.Lck"), dos::AccessDenied);
+  EXPECT_EQ(Slurp("Theirs.Txt"), "theirs");
+}
+
+// Empty means no entry at all: a hidden file or a dangling link counts.
+TEST_F(DosFiles, DirIsEmpty) {
+  MakeDirs("Empty");
+  MakeDirs("Hidden");
+  MakeFile("Hidden/.keep");
+  MakeDirs("Linked");
+  std::filesystem::create_symlink(Host("Nowhere"), Host("Linked/link"));
+  MakeFile("File.Txt");
+  bool empty = false;
+  EXPECT_EQ(dos::DirIsEmpty("D:\\EMPTY", empty), 0);
+  EXPECT_TRUE(empty);
+  EXPECT_EQ(dos::DirIsEmpty("D:\\Hidden", empty), 0);
+  EXPECT_FALSE(empty);
+  EXPECT_EQ(dos::DirIsEmpty("D:\\Linked", empty), 0);
+  EXPECT_FALSE(empty);
+  EXPECT_EQ(dos::DirIsEmpty("D:\\Missing", empty), dos::PathNotFound);
+  EXPECT_EQ(dos::DirIsEmpty("D:\\File.Txt", empty), dos::PathNotFound);
 }
 
 TEST_F(DosFiles, EnvironmentAndProgramPath) {
