@@ -37,7 +37,12 @@ void SetAction(CommandLine& line, RunAction action) {
   if (line.Action == RunAction::Backup) line.Action = action;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text);
+  quoted.push_back('"');
+  return quoted;
+}
 
 }  // namespace
 
