@@ -137,6 +137,8 @@ void RunMainSequence(const CommandLine& line) {
   // be all that is left of some area.
   if (Config.DaysToKeep != 0 && !outcome.AnyFailed())
     PurgeOldBackups(Config);
+  else if (Config.DaysToKeep != 0)
+    RunLine(LineKind::Warning, "Old backups were not purged: this run failed, and they are kept until a run succeeds.");
   WriteSysopLog(HostCfg, outcome.AnyFailed());
   crt::Window(1, 1, 80, 25);
   ClosingBanner(Config.ScreenFades != 0);

@@ -198,7 +198,8 @@ void RestoreRun(const CommandLine& line) {
               ExtractMembers(inner.View(), folder.View(), files, areaSafe);
     if (FileExists(inner.View())) dos::EraseFile(inner.View());
     if (ok) {
-      RunLine(LineKind::Info, folderName + ": " + std::to_string(files.size()) + " files");
+      RunLine(LineKind::Info, "Restored " + folderName + ": " + std::to_string(files.size()) +
+                                  (files.size() == 1 ? " file in " : " files in ") + Shown(folder.View()));
     } else {
       RunLine(LineKind::Failure, folderName + ": " + area.Name + " could not be read whole");
       whole = false;

@@ -43,6 +43,7 @@ for d in 10 11 12 13; do
   check_eq "$RC" 10 "failing night $d: exit code"
   check_eq "$(dated_in "$w/bk")" "$good" "failing night $d: the good archives are kept"
   check "! grep -q 'Purged' '$w/out.txt'" "failing night $d: a purge line"
+  check "grep -q 'Old backups were not purged: this run failed' '$w/out.txt'" "failing night $d: why nothing was purged"
 done
 check_eq "$(grep -c 'Backup FAILED' "$w/bbs/Logs/Sysop.Log")" 4 "four failed log entries"
 make_config "$w" --dated 1 --days 3
