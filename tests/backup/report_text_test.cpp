@@ -22,13 +22,13 @@ TEST(ReportText, Figures) {
 }
 
 TEST(ReportText, Causes) {
-  EXPECT_EQ(RunCause(ChildRun{0, 12}, "PkZip.Exe"), "the archiver PkZip.Exe ended with exit status 12");
-  ChildRun killed{0, 137};
+  EXPECT_EQ(RunCause(RunOf(0, 12), "PkZip.Exe"), "the archiver PkZip.Exe ended with exit status 12");
+  ChildRun killed = RunOf(0, 137);
   killed.Signal = 9;
   EXPECT_EQ(RunCause(killed, "Arj.Exe"), "the archiver Arj.Exe was stopped by signal 9");
-  EXPECT_EQ(RunCause(ChildRun{0, 130}, "Lha.Exe"), "the archiver Lha.Exe ended with exit status 130")
+  EXPECT_EQ(RunCause(RunOf(0, 130), "Lha.Exe"), "the archiver Lha.Exe ended with exit status 130")
       << "an exit status above 128 is not a signal";
-  EXPECT_EQ(RunCause(ChildRun{2, 0}, "Rar.Exe"), "the archiver Rar.Exe was not found");
+  EXPECT_EQ(RunCause(RunOf(2, 0), "Rar.Exe"), "the archiver Rar.Exe was not found");
 }
 
 }  // namespace

@@ -27,12 +27,12 @@ TEST(RunSummary, ClosingLine) {
             "Backup complete: 2 areas, 5,012 files, 41.3 MB in QMBackup.Zip, 12.1 MB, 6.2 s");
 
   BackupOutcome failed = TwoAreas();
-  failed.Fail(2, ChildRun{0, 12});
+  failed.Fail(2, RunOf(0, 12));
   EXPECT_EQ(ClosingLine(failed, "QMBackup.Zip", 400),
             "Backup FAILED: Data Directory failed; 1 area, 12 files, 41.3 MB in QMBackup.Zip, 12.1 MB, 0.4 s");
 
   BackupOutcome held = TwoAreas();
-  held.Fail(2, ChildRun{0, 12});
+  held.Fail(2, RunOf(0, 12));
   held.Fail(CombinedSlot, FailCause::HeldBack);
   EXPECT_EQ(ClosingLine(held, "QMB-1222.Arj", 400),
             "Backup FAILED: Data Directory failed; 1 area, 12 files, 41.3 MB; QMB-1222.Arj kept as it was, 0.4 s")
