@@ -8,6 +8,8 @@
 // exit procedure needs, and so lives at file scope.
 #include "backup/combined_archive.h"
 
+#include <ctime>
+
 #include "backup/archive_check.h"
 #include "backup/archive_names.h"
 #include "backup/area_scan.h"
@@ -125,6 +127,16 @@ std::string PreviousArchive(std::string_view target, std::string_view ext, bool 
   return newest;
 }
 
+// "YYYY-MM-DD hh:mm:ss" of a file's last write, in local time.
+std::string DateOfFile(std::string_view path) {
+  dos::FileStamp stamp{};
+  if (dos::StampOf(path, stamp) != 0) return "an earlier run";
+  const std::time_t t = static_cast<std::time_t>(stamp.MTimeNs / 1000000000);
+  char text[32];
+  if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&t)) == 0) return "an earlier run";
+  return text;
+}
+
 // An area without an archive of its own this run takes its copy from the
 // previous combined archive, when that holds one: extracted by the reader
 // into a private directory of the run's own, tested, and moved under its
@@ -152,10 +164,11 @@ bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vect
     return false;
   }
   slot.Carried = true;
-  slot.CarriedDate = copy->Modified;
-  RunLine(LineKind::Warning, std::string(Area(area).Label) + ": the copy of " +
-                                 (copy->Modified.empty() ? std::string("an earlier run") : copy->Modified) +
-                                 " from " + previous + " is carried over into the new combined archive");
+  // Not every format gives the reader a member's time (7z shows none for
+  // ARJ): the copy is then dated by the archive that held it.
+  slot.CarriedDate = copy->Modified.empty() ? DateOfFile(previous) : copy->Modified;
+  RunLine(LineKind::Warning, std::string(Area(area).Label) + ": the copy of " + slot.CarriedDate + " from " +
+                                 previous + " is carried over into the new combined archive");
   return true;
 }
 

@@ -15,33 +15,39 @@ run_qmb() {  # root [env...] ; sets RC, output in root/out.txt
   (cd "$r/start" && env "$@" "$QMB" </dev/null >"$r/out.txt" 2>&1)
   RC=$?
 }
-member() { 7z x -so "$1" "$2" 2>/dev/null; }   # archive name: the member's bytes
+member() { 7z x -so -- "$1" "$2" 2>/dev/null; }   # archive name: the member's bytes
 members() { unzip -Z1 "$1" 2>/dev/null | LC_ALL=C sort | tr '\n' ' '; }
 
-# 1. Carry-over. After a good night the Data directory is emptied (exit 0,
-# an "empty" slot and a warning), then removed (exit 10, failed): each time
-# the new combined archive still holds Data.Zip byte for byte as the good
-# night made it, and the report names the copy's date.
-w=$WORK/carry; make_site "$w"; make_config "$w"
-run_qmb "$w"
-check_eq "$RC" 0 "carry: the good night"
-member "$w/bk/QMBackup.Zip" Data.Zip >"$w/data.good"
-check '[ -s "$w/data.good" ]' "carry: the good night's Data.Zip"
-mv "$w/bbs/Data" "$w/Data.away"; mkdir "$w/bbs/Data"
-run_qmb "$w"
-check_eq "$RC" 0 "carry: emptied Data, exit code"
-check "grep -q 'Data Directory: empty' '$w/out.txt'" "carry: emptied Data not marked empty"
-check "grep -q 'no file matches' '$w/out.txt'" "carry: no warning for the empty Data"
-check "grep -q 'Data Directory: the copy of 20' '$w/out.txt'" "carry: the carried copy's date not named"
-check 'member "$w/bk/QMBackup.Zip" Data.Zip | cmp -s - "$w/data.good"' "carry: emptied Data, copy not byte-equal"
-rmdir "$w/bbs/Data"
-run_qmb "$w"
-check_eq "$RC" 10 "carry: removed Data, exit code"
-check "grep -q 'Data Directory: FAILED' '$w/out.txt'" "carry: removed Data not marked failed"
-check "grep -q 'is carried over' '$w/out.txt'" "carry: the report does not name the carried copy"
-check 'member "$w/bk/QMBackup.Zip" Data.Zip | cmp -s - "$w/data.good"' "carry: removed Data, copy not byte-equal"
-check_eq "$(members "$w/bk/QMBackup.Zip")" "Data.Zip Main.Zip " "carry: combined members"
-check_eq "$(left_behind "$w/bk")" "" "carry: files left behind"
+# 1. Carry-over, with each archiver. After a good night the Data directory
+# is emptied (exit 0, an "empty" slot and a warning), then removed (exit
+# 10, failed): each time the new combined archive still holds Data's
+# archive byte for byte as the good night made it (names without case: LHA
+# lowers them), and the report names the copy's date.
+for a in ZIP ARJ LHA; do
+  case $a in ZIP) e=Zip ;; ARJ) e=Arj ;; LHA) e=Lzh ;; esac
+  w=$WORK/carry-$a; make_site "$w"; make_config "$w" --archiver $a
+  run_qmb "$w"
+  check_eq "$RC" 0 "carry $a: the good night"
+  c=$w/bk/QMBackup.$e
+  member "$c" "Data.$e" >"$w/data.good"
+  check '[ -s "$w/data.good" ]' "carry $a: the good night's Data.$e"
+  mv "$w/bbs/Data" "$w/Data.away"; mkdir "$w/bbs/Data"
+  run_qmb "$w"
+  check_eq "$RC" 0 "carry $a: emptied Data, exit code"
+  check "grep -q 'Data Directory: empty' '$w/out.txt'" "carry $a: emptied Data not marked empty"
+  check "grep -q 'no file matches' '$w/out.txt'" "carry $a: no warning for the empty Data"
+  check "grep -q 'Data Directory: the copy of 20' '$w/out.txt'" "carry $a: the carried copy's date not named"
+  check 'member "$c" "Data.$e" | cmp -s - "$w/data.good"' "carry $a: emptied Data, copy not byte-equal"
+  rmdir "$w/bbs/Data"
+  run_qmb "$w"
+  check_eq "$RC" 10 "carry $a: removed Data, exit code"
+  check "grep -q 'Data Directory: FAILED' '$w/out.txt'" "carry $a: removed Data not marked failed"
+  check "grep -q 'is carried over' '$w/out.txt'" "carry $a: the report does not name the carried copy"
+  check 'member "$c" "Data.$e" | cmp -s - "$w/data.good"' "carry $a: removed Data, copy not byte-equal"
+  check_eq "$(7z l -ba -slt "$c" | sed -n 's/^Path = //p' | tr a-z A-Z | LC_ALL=C sort | tr '\n' ' ')" \
+    "DATA.${e^^} MAIN.${e^^} " "carry $a: combined members"
+  check_eq "$(ls "$w/bk" | grep -v -e "^QMBackup.$e\$" -e '^QmBackup.Lck$')" "" "carry $a: files left behind"
+done
 
 # 2. Silent loss. A stand-in archiver runs the real bridge, then, for the
 # Data area only, damages the archive or takes a file out of it, and exits
