@@ -179,6 +179,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (a->Kind == BridgeKind::Arj) WholeDirectoriesAsPattern(files);
+
   const std::string backup = LhaBackupOf(archive);
   const std::vector<std::vector<HostFile>> batches = Batches(*a, files);
   for (const std::vector<HostFile>& batch : batches) {

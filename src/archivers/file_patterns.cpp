@@ -5,6 +5,8 @@
 // all), so the bridges expand them here and hand over plain file names.
 #include "archivers/file_patterns.h"
 
+#include <filesystem>
+#include <system_error>
 #include <unordered_set>
 
 #include "platform/dos_error.h"
@@ -27,4 +29,41 @@ int AddMatchingFiles(std::string_view pattern, const std::string& skip, std::vec
     if (seen.insert(std::move(path)).second) files.push_back(std::move(f));
   }
   return dos::Ok;
+}
+
+namespace {
+
+// Every entry of dir is one of names, or one that arj's "*" passes over.
+bool TakesEveryEntry(const std::string& dir, const std::unordered_set<std::string>& names) {
+  namespace fs = std::filesystem;
+  if (dir.find_first_of("*?[]") != std::string::npos) return false;
+  std::error_code ec;
+  std::size_t seen = 0;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (names.count(it->path().filename().string())) {
+      ++seen;
+      continue;
+    }
+    fs::file_status st = it->symlink_status(ec);
+    if (ec || !(fs::is_directory(st) || fs::is_fifo(st))) return false;
+  }
+  return !ec && seen == names.size();
+}
+
+}  // namespace
+
+void WholeDirectoriesAsPattern(std::vector<HostFile>& files) {
+  std::vector<HostFile> out;
+  for (std::size_t i = 0; i < files.size();) {
+    std::size_t end = i;
+    std::unordered_set<std::string> names;
+    while (end < files.size() && files[end].Dir == files[i].Dir) names.insert(files[end++].Name);
+    if (end - i > 1 && TakesEveryEntry(files[i].Dir, names)) {
+      out.push_back(HostFile{files[i].Dir, "*"});
+    } else {
+      for (std::size_t k = i; k < end; ++k) out.push_back(std::move(files[k]));
+    }
+    i = end;
+  }
+  files = std::move(out);
 }

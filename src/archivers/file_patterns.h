@@ -20,3 +20,13 @@ struct HostFile {
 // Returns 0 and appends what it found (possibly nothing), or the DOS error
 // of a directory that cannot be reached.
 int AddMatchingFiles(std::string_view pattern, const std::string& skip, std::vector<HostFile>& files);
+
+// arj reads the whole directory again for every name it is given, so a
+// directory of n files costs it n * n entries read. Where the files taken
+// from one directory (a run of them in files) are every entry arj's own "*"
+// takes there (everything but subdirectories and FIFOs, which it passes
+// over), the run becomes the one file pattern "*" of that directory (a
+// HostFile whose Name is "*"). A directory holding anything else (a file
+// left out, the archive itself, a dangling link, a device), or whose path
+// holds one of arj's wildcard characters, keeps its names.
+void WholeDirectoriesAsPattern(std::vector<HostFile>& files);

@@ -65,6 +65,25 @@ check "! names zip '$WILD/-self.Zip' | grep -qi self" "archive not packed into i
 (cd "$WILD" && "$ARCH/Arj.Exe" a -e "-self.Arj" "*.txt" >/dev/null 2>&1)
 check_eq "$(names arj "$WILD/-self.Arj")" "notes.txt" "arj with a dash archive name"
 
+# arj is given a whole directory as its own pattern "*" (it reads the
+# directory once per name it is given): the same files as by name, a dot
+# file and a link to a file among them, subdirectories and FIFOs passed
+# over; a directory with anything else in it keeps the names.
+ADIR="$WORK/arj dir"
+mkdir -p "$ADIR/sub"
+for f in A.Dat b.txt .hidden; do echo "$f" > "$ADIR/$f"; done
+ln -s A.Dat "$ADIR/Link.Dat"
+mkfifo "$ADIR/pipe"
+"$ARCH/Arj.Exe" a -e "$(dos "$OUT/Whole.Arj")" "$(dos "$ADIR")\\*.*" >/dev/null 2>&1
+check_eq "$?" 0 "arj whole directory: exit status"
+check_eq "$(names arj "$OUT/Whole.Arj" | tr '\n' ' ')" ".hidden A.Dat Link.Dat b.txt " "arj whole directory: names"
+ln -s gone "$ADIR/dangling"
+"$ARCH/Arj.Exe" a -e "$(dos "$OUT/Named.Arj")" "$(dos "$ADIR")\\*.*" >/dev/null 2>&1
+check_eq "$?" 0 "arj with a dangling link beside: exit status"
+check_eq "$(names arj "$OUT/Named.Arj" | tr '\n' ' ')" ".hidden A.Dat Link.Dat b.txt " "arj with a dangling link beside: names"
+"$ARCH/Arj.Exe" a -e "$(dos "$OUT/Part.Arj")" "$(dos "$ADIR")\\*.dat" >/dev/null 2>&1
+check_eq "$(names arj "$OUT/Part.Arj" | tr '\n' ' ')" "A.Dat Link.Dat " "arj with part of a directory: names"
+
 # A drive-mapped installation, names in another case than on the host.
 mkdir -p "$WORK/drive/Quillmar/Data"
 echo u > "$WORK/drive/Quillmar/Data/Users.Bbs"
