@@ -3,7 +3,8 @@
 # archivers and the real reader (7z): an area that is removed or emptied
 # after a good night keeps its last copy; an archiver that says it did well
 # but did not is caught by reading its archive back; leftover, planted and
-# linked area archives never reach the backup; a backup directory that is
+# linked area archives never reach the backup, a directory in the way of
+# one fails its area; a backup directory that is
 # an area's own directory does not grow night after night; ARJ is never
 # handed a file of 4 GB or more.
 . "$(dirname "$0")/lib.sh" "$1"
@@ -104,6 +105,16 @@ check '! member "$w/bk/QMBackup.Zip" Main.Zip | grep -aq Evil' "planted: Evil.Ba
 check_eq "$(cat "$w/outside.txt")" "not yours" "planted: the link's target was written"
 check_eq "$(stat -c %a "$w/outside.txt")" 600 "planted: the link's target changed its mode"
 check_eq "$(left_behind "$w/bk")" "" "planted: files left behind"
+
+# A directory named like an area archive cannot be cleared away: that area
+# fails, naming it, and the others are archived.
+w=$WORK/in-the-way; make_site "$w"; make_config "$w"
+mkdir "$w/bk/DATA.ZIP"
+run_qmb "$w"
+check_eq "$RC" 10 "directory in the way: exit code"
+check "grep -q 'DATA.ZIP is in the way' '$w/out.txt'" "directory in the way: not named"
+check_eq "$(members "$w/bk/QMBackup.Zip")" "Main.Zip " "directory in the way: combined members"
+check '[ -d "$w/bk/DATA.ZIP" ]' "directory in the way: the directory was touched"
 
 # 5. The backup directory is the home directory (Main's): three nights, and
 # the combined archive does not grow; Main.Zip holds none of the program's
