@@ -9,7 +9,7 @@ namespace {
 // Each option on one line, its text from column 23; continuation lines
 // indented to the same column; the exit codes with their text from column 8.
 constexpr const char* UsageText =
-    "Usage: qmbackup [-A ARCHIVER] [-B NAME]     a backup run\n"
+    "Usage: qmbackup [-A ARCHIVER] [-B NAME] [--verbose]   a backup run\n"
     "       qmbackup -C | -M | --check | --help | --version\n"
     "       qmbackup --restore DIR [ARCHIVE]\n"
     "\n"
@@ -24,6 +24,8 @@ constexpr const char* UsageText =
     "  -C                  the configuration editor (needs a terminal of 80 x 25)\n"
     "  -M                  only purge dated archives older than the purge age\n"
     "  --check             whether a backup would run clean (changes nothing)\n"
+    "  --verbose           without a terminal, every line of the archivers as well\n"
+    "                      as the summary\n"
     "  --restore DIR [ARCHIVE]\n"
     "                      unpack the newest combined archive (or ARCHIVE) into\n"
     "                      the new or empty DIR, an area per folder\n"

@@ -153,6 +153,14 @@ check_eq "$RC" 10 "-A RAR without rar: exit code"
 check_eq "$(cat "$WORK/rar.out" "$WORK/rar.err" | grep -c 'is not installed')" 1 \
   "-A RAR without rar: the not-installed line once [$(cat "$WORK/rar.err")]"
 
+# A refusal is a failure: a missing Config.Qm's message on standard error.
+mv "$d/h/Config.Qm" "$d/h/Config.Qm.away"
+run "$WORK/refused"
+mv "$d/h/Config.Qm.away" "$d/h/Config.Qm"
+check_eq "$RC" 1 "missing Config.Qm: exit code"
+check "grep -q 'Config.Qm not found' '$WORK/refused.err'" "missing Config.Qm: the message on standard error [$(cat "$WORK/refused.err")]"
+check "! grep -q 'not found' '$WORK/refused.out'" "missing Config.Qm: not on standard output"
+
 # QMB_SHOW_MAIL=1: the mails as the README shows them.
 if [ -n "${QMB_SHOW_MAIL:-}" ]; then
   for m in good purge; do echo "--- $m"; cat "$WORK/mail-$m.txt"; done
