@@ -50,6 +50,16 @@ for a in ZIP ARJ LHA; do
   check_eq "$(ls "$w/bk" | grep -v -e "^QMBackup.$e\$" -e '^QmBackup.Lck$')" "" "carry $a: files left behind"
 done
 
+# With dated backups the copy comes from the newest dated archive.
+w=$WORK/carry-dated; make_site "$w"; make_config "$w" --dated 1
+(cd "$w/start" && at_fake_time -f "2026-12-21 02:00:00" "$QMB" </dev/null >"$w/out.txt" 2>&1)
+member "$w/bk/QMB-1221.Zip" Data.Zip >"$w/data.good"
+rm "$w/bbs/Data/"*
+(cd "$w/start" && at_fake_time -f "2026-12-22 02:00:00" "$QMB" </dev/null >"$w/out.txt" 2>&1); RC=$?
+check_eq "$RC" 0 "carry dated: exit code"
+check '[ -s "$w/data.good" ] && member "$w/bk/QMB-1222.Zip" Data.Zip | cmp -s - "$w/data.good"' \
+  "carry dated: QMB-1222.Zip does not hold the Data.Zip of QMB-1221.Zip"
+
 # 2. Silent loss. A stand-in archiver runs the real bridge, then, for the
 # Data area only, damages the archive or takes a file out of it, and exits
 # 0 all the same: the slot fails with the reason, the run exits 10, and
