@@ -42,6 +42,13 @@ int ToHostPath(std::string_view dosPath, std::string& hostPath);
 // maps it.
 bool FromHostPath(std::string_view hostPath, LString<255>& dosPath);
 
+// A host path in the DOS view as FromHostPath gives it; when no drive maps
+// it, a drive letter that is not mapped (from Z: down) is mapped from now on
+// to the path's directory, and the path is named on it. So a path the user
+// types on the command line (a restore's target, say) is usable whatever
+// the drive map. false when every letter is taken.
+bool MapHostPath(std::string_view hostPath, LString<255>& dosPath);
+
 // Attributes of a file or directory: directory bit for directories, the
 // archive bit for every regular file, read-only when the user may not write.
 int GetFileAttr(std::string_view path, std::uint8_t& attr);

@@ -348,4 +348,24 @@ bool FromHostPath(std::string_view hostPath, LString<255>& dosPath) {
   return true;
 }
 
+bool MapHostPath(std::string_view hostPath, LString<255>& dosPath) {
+  if (FromHostPath(hostPath, dosPath) && !dosPath.Empty()) return true;
+  const std::string abs = view::AbsoluteHost(hostPath);
+  const std::size_t slash = abs.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= abs.size()) return false;
+  const std::string dir = slash == 0 ? std::string("/") : abs.substr(0, slash);
+  view::View& v = view::Get();
+  for (int d = 25; d >= 3; --d) {  // from Z: down, past the usual A:, B:, C:
+    if (!v.Drives[d].Root.empty()) continue;
+    v.Drives[d].Root = view::DriveRoot(dir.c_str());
+    v.Drives[d].Cwd.clear();
+    char head[] = "?:\\";
+    head[0] = static_cast<char>('A' + d);
+    dosPath.Assign(head);
+    dosPath.Append(std::string_view(abs).substr(slash + 1));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace dos

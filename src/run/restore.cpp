@@ -43,13 +43,14 @@ std::string Shown(std::string_view dosPath) {
 }
 
 // A path as typed on the Linux command line: "X:..." is a DOS path, any
-// other one a Linux path (relative to the working directory).
+// other one a Linux path (relative to the working directory), usable also
+// where the drive map does not reach.
 bool ToDosPath(const std::string& typed, LString<255>& dosPath) {
   if (typed.size() >= 2 && typed[1] == ':') {
     dosPath.Assign(typed);
     return dosPath.Length() == typed.size();
   }
-  return dos::FromHostPath(typed, dosPath) && !dosPath.Empty();
+  return dos::MapHostPath(typed, dosPath);
 }
 
 LString<255> Joined(std::string_view dir, std::string_view name) {
@@ -147,7 +148,7 @@ std::string_view AreaFolderOf(std::string_view memberName) {
 void RestoreRun(const CommandLine& line) {
   LString<255> target{}, archive{};
   if (!ToDosPath(line.RestoreDir, target))
-    Refuse("the directory " + line.RestoreDir + " is on no mapped drive.", "Set QMB_DRIVE_<LETTER> to map it.");
+    Refuse("the directory " + line.RestoreDir + " cannot be named in the drive map.", {});
   if (line.RestoreArchive.empty()) {
     archive = NewestCombined(line);
   } else if (!ToDosPath(line.RestoreArchive, archive) || !FileExists(archive.View())) {

@@ -80,6 +80,12 @@ check "[ -d '$w/r2/Main' ] && [ ! -e '$w/r2/Main/Newest.Txt' ]" "-B: the named a
 check_eq "$RC" 0 "ARCHIVE path, relative DIR, no configuration at hand: exit code ($(tr '\n' '|' <"$w/out.txt"))"
 check "[ -f '$WORK/r3/Main/Bbs.Exe' ] && [ ! -e '$WORK/r3/Main/Newest.Txt' ]" "ARCHIVE path: that archive restored"
 
+# The target and the archive named outside the drive map: C: mapped to
+# the host's home alone.
+(cd "$w/start" && QMB_DRIVE_C="$w/bbs" "$QMB" --restore "$WORK/r4" "$w/bk/QMBackup.Zip" </dev/null >"$w/out.txt" 2>&1); RC=$?
+check_eq "$RC" 0 "outside the drive map: exit code ($(tr '\n' '|' <"$w/out.txt"))"
+check "[ -f '$WORK/r4/Main/Bbs.Exe' ]" "outside the drive map: restored"
+
 # 3. DIR not empty (a hidden file, a dangling link): exit 1, a message,
 # nothing written. DIR a file, and no archive at all: exit 1 too.
 for planted in hidden link; do

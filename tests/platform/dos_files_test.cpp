@@ -246,6 +246,28 @@ TEST_F(DosFiles, DirIsEmpty) {
   EXPECT_EQ(dos::DirIsEmpty("D:\\File.Txt", empty), dos::PathNotFound);
 }
 
+// A Linux path typed on the command line is usable whatever the drive map:
+// a mapped one by its drive, another through a letter mapped for it.
+TEST_F(DosFiles, HostPathOutsideTheDriveMap) {
+  MakeDirs("C");
+  ::setenv("QMB_DRIVE_C", Host("C").c_str(), 1);
+  dos::ResetDosView();
+  LString<255> dosPath{};
+  ASSERT_TRUE(dos::MapHostPath(Host("Inside.Txt"), dosPath));
+  EXPECT_EQ(dosPath.View(), "D:\\Inside.Txt");
+  const std::filesystem::path parent = std::filesystem::path(Host("")).parent_path();
+  const std::string outside = (parent / "qmb-restore-target").string();
+  ASSERT_TRUE(dos::MapHostPath(outside, dosPath));
+  EXPECT_EQ(dosPath.View(), "Z:\\qmb-restore-target");
+  std::string host;
+  ASSERT_EQ(dos::ToHostPath(dosPath.View(), host), 0);
+  EXPECT_EQ(host, outside);
+  ASSERT_TRUE(dos::MapHostPath((parent / "qmb-restore-target" / "Deeper").string(), dosPath));
+  EXPECT_EQ(dosPath.View(), "Z:\\qmb-restore-target\\Deeper");  // now under Z:
+  ::unsetenv("QMB_DRIVE_C");
+  dos::ResetDosView();
+}
+
 TEST_F(DosFiles, EnvironmentAndProgramPath) {
   ::setenv("QUILLMAR", "C:\\QM", 1);
   LString<255> v{};
