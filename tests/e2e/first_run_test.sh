@@ -10,7 +10,6 @@
 . "$(dirname "$0")/lib.sh" "$1"
 require_built zip unzip 7z
 README=$(dirname "$0")/../../README.md
-SRC=$(cd "$(dirname "$0")/../.." && pwd)
 
 # A test install of this build, as the README's "cmake --install" makes it.
 PREFIX=$WORK/prefix
@@ -128,14 +127,10 @@ for q in "$QMB" "$PREFIX/bin/qmbackup"; do
 done
 # Taken literally (C:\QMBackup\ as a plain user): the stop says where and why.
 if [ ! -e /QMBackup ]; then
-  as_user=()
-  if [ "$(id -u)" -eq 0 ]; then
-    command -v setpriv >/dev/null || { echo "setpriv (util-linux) is needed when run as root"; exit 1; }
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); chmod 755 "$WORK"
-  fi
+  plain_user
   f=$WORK/literal; small_site "$f"; chmod -R a+rwX "$f"
   QUILLMAR="$f/h" "$MKQM" --out "$f/w/QmBackup.Cfg" --area 3=0 --area 4=0 --area 6=0 --area 7=0 --area 8=0
-  out=$(cd "$f/w" && env -i PATH=/usr/bin:/bin "${as_user[@]}" "$QMB" </dev/null 2>&1); rc=$?
+  out=$(cd "$f/w" && env -i PATH=/usr/bin:/bin "${AS_USER[@]}" "$QMB" </dev/null 2>&1); rc=$?
   check "[ $rc -ne 0 ]" "defaults taken literally: a failure"
   check "grep -qF 'C:\\QMBackup\\: /QMBackup: missing, and / is not writable' <<<\"\$out\"" \
     "defaults taken literally: the backup directory's Linux path and the cause [$out]"

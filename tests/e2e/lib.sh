@@ -73,6 +73,16 @@ tmux_wait_for() {
 bare_qmb() {  # dir
   mkdir -p "$1/bare-bin" && cp "$QMB" "$1/bare-bin/qmbackup" && printf '%s' "$1/bare-bin/qmbackup"
 }
+# Root passes every permission check: AS_USER is set to a prefix that runs
+# a command as nobody when the tests run as root (empty otherwise), and
+# WORK opened for that user to reach.
+plain_user() {
+  AS_USER=()
+  [ "$(id -u)" -eq 0 ] || return 0
+  command -v setpriv >/dev/null || { echo "setpriv (util-linux) is needed when run as root"; exit 1; }
+  AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod 755 "$WORK"
+}
 # Stop early, with a clear word, when the build or an archiver is missing.
 require_built() {  # [command...] also needed on PATH
   local t

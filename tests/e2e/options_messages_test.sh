@@ -79,15 +79,10 @@ check "grep -qF \"$l/h/Logs/Sysop.Log: missing\" <<<\"\$OUT\"" "no Sysop.Log: th
 
 # A backup directory that cannot be made (a plain user, a directory it may
 # not write in): the stop names the Linux path and why.
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  command -v setpriv >/dev/null || { echo "setpriv (util-linux) is needed when run as root"; exit 1; }
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  chmod 755 "$WORK"
-fi
+plain_user
 u=$WORK/noperm; small_site "$u" --backup-path "$(dos "$WORK/noperm/locked/bk")\\"
 mkdir -p "$u/locked"; chmod -R a+rwX "$u"; chmod 555 "$u/locked"
-run_in "$u/w" "${as_user[@]}" "$QMB"
+run_in "$u/w" "${AS_USER[@]}" "$QMB"
 check "[ $RC -ne 0 ]" "unwritable backup directory: exit code $RC"
 check "grep -qF \"$u/locked/bk: missing, and $u/locked is not writable\" <<<\"\$OUT\"" \
   "unwritable backup directory: the Linux path and the cause [$OUT]"
