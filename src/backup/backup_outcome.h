@@ -73,7 +73,7 @@ struct BackupOutcome {
   static FailCause CauseOf(const ChildRun& run) {
     if (run.Error == dos::FileNotFound) return FailCause::ProgramNotFound;
     if (run.Error != 0) return FailCause::StartFailed;
-    if (run.ExitStatus > 128) return FailCause::Signal;
+    if (run.Signal != 0) return FailCause::Signal;  // an exit status above 128 is still an exit
     if (run.ExitStatus != 0) return FailCause::ExitStatus;
     return FailCause::ArchiveMissing;
   }

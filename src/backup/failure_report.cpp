@@ -120,8 +120,7 @@ std::string SlotCause(const SlotReport& slot) {
       return "the archiver " + program + " was not found" + (where.empty() ? "" : ": " + std::string(where));
     }
     case FailCause::Signal:
-      return "the archiver " + program + " was killed by signal " +
-             std::to_string(slot.Run.Signal != 0 ? slot.Run.Signal : slot.Run.ExitStatus - 128);
+      return "the archiver " + program + " was killed by signal " + std::to_string(slot.Run.Signal);
     case FailCause::ArchiveMissing:
       if (slot.Detail.empty()) return "not made: no area archive was left to pack";
       return "the archiver " + program + " ended well, but its archive " + slot.Detail + " is missing";

@@ -153,6 +153,23 @@ check_eq "$RC" 10 "-A RAR without rar: exit code"
 check_eq "$(cat "$WORK/rar.out" "$WORK/rar.err" | grep -c 'is not installed')" 1 \
   "-A RAR without rar: the not-installed line once [$(cat "$WORK/rar.err")]"
 
+# An archiver killed by a signal is named so, and one that exits with 130
+# is not taken for one.
+cat >"$d/fake/PkZip.Exe" <<EOS
+#!/bin/bash
+case "\$*" in *'\h\Data\'*) kill -9 \$\$ ;; *'\h\Msgs\'*) exit 130 ;; esac
+exec "$ARCH/PkZip.Exe" "\$@"
+EOS
+"$MKQM" --out "$d/w/QmBackup.Cfg" --host-path "$(dos "$d/h")\\" --backup-path "$(dos "$d/b")\\" \
+  --archiver-path "$(dos "$d/fake")\\" --fades 0 --days 0 --dated 0 --extra1 '' --extra2 '' \
+  --area 1=1 --area 2=1 --area 3=0 --area 4=0 --area 5=1 --area 6=0 --area 7=0 --area 8=1 >/dev/null
+run "$WORK/killed"
+check "grep -qx 'Data Directory: FAILED: the archiver PkZip.Exe was killed by signal 9' '$WORK/killed.err'" \
+  "killed: the signal named [$(cat "$WORK/killed.err")]"
+check "grep -qx 'Message Directory: FAILED: the archiver PkZip.Exe ended with exit status 130' '$WORK/killed.err'" \
+  "exit status 130: an exit status"
+cp "$WORK/QmBackup.Cfg.good" "$d/w/QmBackup.Cfg"
+
 # A refusal is a failure: a missing Config.Qm's message on standard error.
 mv "$d/h/Config.Qm" "$d/h/Config.Qm.away"
 run "$WORK/refused"
