@@ -240,7 +240,7 @@ bool AskToSave() {
   WriteAt(13, 25, line);
   CursorNormal();
   crt::ReadKey();
-  RunError(error);
+  RunErrorAt(error, ConfigFile);
 }
 
 }  // namespace

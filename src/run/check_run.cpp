@@ -245,7 +245,13 @@ void CheckRun(const CommandLine& line) {
   }
 
   for (int area = 1; area <= AreaCount; ++area) {
-    if (!AreaIsEnabled(config, area)) continue;
+    if (!AreaIsEnabled(config, area)) {
+      // An extra path that is set but names no directory is passed over by a run without a word.
+      const std::string_view extra = area > HostAreaCount ? AreaDirectory(config, hostCfg, area) : std::string_view{};
+      if (!extra.empty())
+        Say(Verdict::Note, Area(area).Label, Shown(extra, dos::ExplainDosPath(extra)) + "; skipped, as a run skips it");
+      continue;
+    }
     if (!haveHost && area != static_cast<int>(BackupArea::Main) && area <= HostAreaCount) {
       Say(Verdict::Problem, Area(area).Label, "unknown: Config.Qm could not be read");
       continue;

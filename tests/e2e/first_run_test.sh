@@ -105,6 +105,11 @@ printf 'not an archive' >"$c/QMBackup.Zip"
 out=$(cd "$c" && "${mended[@]}" "$PREFIX/bin/qmbackup" --check 2>&1); rc=$?
 check_eq "$rc" 1 "--check, damaged archive: exit code"
 check "grep -qE '^PROBLEM +Newest archive .*does not test good' <<<\"\$out\"" "--check: the damaged archive [$out]"
+env -u QUILLMAR "$MKQM" --out "$c/QmBackup.Cfg" --host-path 'D:\QUILLMAR\' --backup-path 'C:\QMBACKUP\' \
+  --extra1 'C:\OLDFILES\' >/dev/null
+out=$(cd "$c" && "${mended[@]}" "$PREFIX/bin/qmbackup" --check 2>&1)
+check "grep -qE '^note +Extra Directory 1 +C:.OLDFILES. = $r/srv/dos/c/OLDFILES: missing; skipped, as a run skips it$' <<<\"\$out\"" \
+  "--check: an extra path that names nothing [$out]"
 
 # --- the archiver on a Linux PATH while C: is mapped ------------------------
 r=$WORK/path; example "$r"; bare=$(bare_qmb "$WORK/path")
