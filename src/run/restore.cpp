@@ -84,6 +84,24 @@ LString<255> NewestCombined(const CommandLine& line) {
   return newest;
 }
 
+// What the reader said about an archive it could not read: its lines from
+// the first error on (they name the cause), else its last line.
+void SayReaderFailure(std::string_view archive, const ReaderRun& run) {
+  std::string_view said = run.LastLines;
+  const std::size_t error = said.find("ERROR");
+  if (error != std::string_view::npos && (error == 0 || said[error - 1] == '\n')) {
+    said = said.substr(error);
+  } else {
+    while (!said.empty() && said.back() == '\n') said.remove_suffix(1);
+    const std::size_t nl = said.rfind('\n');
+    said = said.substr(nl == std::string_view::npos ? 0 : nl + 1);
+  }
+  std::string text;
+  for (char c : said) text += c == '\n' ? ' ' : c;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (!text.empty()) RunLine(LineKind::Failure, Shown(archive) + ": 7z: " + text);
+}
+
 // The members of an archive that may be written, each unsafe one named in
 // a warning. Directories are left to the reader, which makes them for the
 // files below them.
@@ -91,7 +109,10 @@ bool SafeMembers(std::string_view archive, std::vector<ArchiveMember>& safe, boo
   std::vector<ArchiveMember> members;
   const ReaderRun run = ListArchive(HostChildRunner(), archive, members);
   if (run.Status == ReaderStatus::NoReader) Refuse(std::string(ReaderMissing) + ".", {});
-  if (!run.Good()) return false;
+  if (!run.Good()) {
+    SayReaderFailure(archive, run);
+    return false;
+  }
   allSafe = true;
   for (ArchiveMember& m : members) {
     if (const char* reason = UnsafeMemberReason(m)) {
@@ -113,7 +134,7 @@ bool ExtractMembers(std::string_view archive, std::string_view dir, const std::v
     for (const ArchiveMember& m : members) names.push_back(m.Name);
   if (!all && names.empty()) return true;
   const ReaderRun run = ExtractArchive(HostChildRunner(), archive, dir, names);
-  if (!run.Good() && !run.LastLines.empty()) RunLine(LineKind::Failure, run.LastLines);
+  if (!run.Good()) SayReaderFailure(archive, run);
   return run.Good();
 }
 

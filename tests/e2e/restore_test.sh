@@ -121,4 +121,16 @@ for name in '../../x' 'Etc' '../y' 'Passwd'; do
   check "grep -Fq 'Skipped \"$name\"' '$c/err.txt'" "crafted: no warning naming $name"
 done
 
+# 5. A combined archive whose Data archive is damaged: Main is restored,
+# Data is named as not read whole, exit code 10.
+d=$WORK/damaged; mkdir -p "$d/in"
+(cd "$c/in/deep/er" && zip -q "$d/in/Main.Zip" Good.Txt)
+head -c 300 /dev/urandom >"$d/in/Data.Zip"
+(cd "$d/in" && zip -q0 "$d/Damaged.Zip" Main.Zip Data.Zip)
+"$QMB" --restore "$d/r" "$d/Damaged.Zip" </dev/null >"$d/out.txt" 2>&1; RC=$?
+check_eq "$RC" 10 "damaged area archive: exit code"
+check "[ -f '$d/r/Main/Good.Txt' ]" "damaged area archive: the good area restored"
+check "grep -q 'Data: Data.Zip could not be read whole' '$d/out.txt'" "damaged area archive: the failed area named"
+check "[ ! -e '$d/r/Data.Zip' ]" "damaged area archive: the area archive left in DIR"
+
 finish
