@@ -37,8 +37,7 @@ const LString<80>& ExtraPath(const BackupConfig& config, int area) {
 }
 
 void WriteFailed(const std::string& head, const SlotReport& slot) {
-  RunLine(LineKind::Failure, head + ": FAILED: " + SlotCause(slot));
-  if (!slot.Detail.empty()) RunLine(LineKind::Failure, "    " + slot.Detail);
+  RunLine(LineKind::Failure, head + ": FAILED: " + SlotCause(slot));  // the cause names its detail
   for (const std::string& line : slot.Run.LastLines) RunLine(LineKind::Failure, "    " + line);
 }
 
@@ -104,6 +103,8 @@ void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaSca
     while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
     const std::size_t cut = dir.rfind('/');
     if (cut == std::string_view::npos || dir.substr(0, cut == 0 ? 1 : cut) != parent) continue;
+    const dos::PathReport there = dos::ExplainHostPath(dir);
+    if (there.State != dos::PathState::Exists || !there.IsDir) continue;  // not among the scan's
     const std::string name(dir.substr(cut + 1));
     if (subdirs.Count > 0) --subdirs.Count;
     for (auto it = subdirs.First.begin(); it != subdirs.First.end(); ++it)
