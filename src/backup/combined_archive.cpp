@@ -15,12 +15,12 @@
 #include "backup/area_scan.h"
 #include "backup/archive_reader.h"
 #include "backup/backup_area.h"
+#include "backup/newest_archive.h"
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
 #include "console/run_output.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
-#include "platform/dos_scan.h"
 #include "platform/dos_temp.h"
 #include "platform/path_helpers.h"
 #include "platform/process_exit.h"
@@ -115,16 +115,7 @@ std::string AreaArchiveName(int area, std::string_view ext) { return std::string
 // newest dated archive. Empty when there is none.
 std::string PreviousArchive(std::string_view target, std::string_view ext, bool dated) {
   if (!dated) return FileExists(target) ? std::string(target) : std::string();
-  std::vector<dos::ScanEntry> entries;
-  std::string newest;
-  std::int64_t newestTime = 0;
-  if (dos::ScanDirectory("QMB-????." + std::string(ext), entries) == 0)
-    for (const dos::ScanEntry& e : entries)
-      if (e.Kind == dos::EntryKind::File && !dos::IsLink(e.Name) && (newest.empty() || e.Stamp.MTimeNs > newestTime)) {
-        newest = e.Name;
-        newestTime = e.Stamp.MTimeNs;
-      }
-  return newest;
+  return std::string(NewestArchiveOf("", DatedArchiveNames("", ext)).View());
 }
 
 // "YYYY-MM-DD hh:mm:ss" of a file's last write, in local time.

@@ -20,20 +20,22 @@ LString<255> Joined(std::string_view dir, std::string_view name) {
 
 }  // namespace
 
-std::vector<std::string> CombinedArchiveNames(std::string_view dir, std::string_view ext,
-                                              std::string_view baseName) {
+std::vector<std::string> DatedArchiveNames(std::string_view dir, std::string_view ext) {
   std::vector<std::string> names;
-  if (!baseName.empty()) {
-    names.push_back(std::string(baseName) + "." + std::string(ext));
-    return names;
-  }
-  names.push_back("QMBackup." + std::string(ext));
   dos::SearchRec found;
   const LString<255> pattern = Joined(dir, "QMB-????." + std::string(ext));
   for (int err = dos::FindFirst(pattern.View(), dos::Archive, found); err == dos::Ok; err = dos::FindNext(found)) {
     const std::string_view name = found.Name.View();
     if (name.size() > 4 && IsNumber(name.substr(4, 4))) names.emplace_back(name);
   }
+  return names;
+}
+
+std::vector<std::string> CombinedArchiveNames(std::string_view dir, std::string_view ext,
+                                              std::string_view baseName) {
+  if (!baseName.empty()) return {std::string(baseName) + "." + std::string(ext)};
+  std::vector<std::string> names = DatedArchiveNames(dir, ext);
+  names.insert(names.begin(), "QMBackup." + std::string(ext));
   return names;
 }
 

@@ -1,5 +1,6 @@
 // newest_archive.h: which combined archive in a backup directory is the
-// newest, for the parts that read backups back (restore, the check).
+// newest, for the parts that read backups back (the carry-over, restore,
+// the check).
 #pragma once
 
 #include <string>
@@ -7,6 +8,10 @@
 #include <vector>
 
 #include "platform/lstring.h"
+
+// The dated combined archives in dir with extension ext ("Zip"): the
+// plain files named QMB-nnnn.ext whose nnnn is a number, in name order.
+std::vector<std::string> DatedArchiveNames(std::string_view dir, std::string_view ext);
 
 // The names a combined archive of this program can have with extension ext
 // ("Zip"): baseName.ext when a name is given, else QMBackup.ext and every
