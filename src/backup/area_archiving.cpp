@@ -209,6 +209,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     if (!AreaIsEnabled(config, area)) {
       report.Result = SlotResult::Skipped;
       MarkArea(slot, SlotState::Skipped);
+      WriteAreaLine(outcome, config, area);
       ReleaseTimeslice();
       continue;
     }
@@ -267,6 +268,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
       if (!blocked[area]) EraseAreaArchive(backupDir, Area(area).Stem, row.Extension.View());
       MarkArea(slot, SlotState::Failed);
     }
+    WriteAreaLine(outcome, config, area);
     ReleaseTimeslice();
   }
 }

@@ -27,11 +27,6 @@ std::string Names(const LeftOut& left) {
   return text;
 }
 
-std::string Carried(const SlotReport& slot) {
-  return slot.CarriedDate.empty() ? "carried over from the previous backup"
-                                  : "carried over from " + slot.CarriedDate;
-}
-
 const LString<80>& ExtraPath(const BackupConfig& config, int area) {
   return area == static_cast<int>(BackupArea::Extra1) ? config.ExtraPath1 : config.ExtraPath2;
 }
@@ -41,7 +36,10 @@ void WriteFailed(const std::string& head, const SlotReport& slot) {
   for (const std::string& line : slot.Run.LastLines) RunLine(LineKind::Failure, "    " + line);
 }
 
-void WriteArea(const BackupOutcome& outcome, const BackupConfig& config, int area) {
+}  // namespace
+
+void WriteAreaLine(const BackupOutcome& outcome, const BackupConfig& config, int area) {
+  if (crt::OnTerminal()) return;
   const SlotReport& slot = outcome.Slot[area];
   const std::string label(Area(area).Label);
   switch (slot.Result) {
@@ -50,10 +48,10 @@ void WriteArea(const BackupOutcome& outcome, const BackupConfig& config, int are
                                   SizeText(slot.ArchiveSize));
       return;
     case SlotResult::Empty:
-      RunLine(LineKind::Info, label + ": empty" + (slot.Carried ? ", " + Carried(slot) : ""));
+      RunLine(LineKind::Info, label + ": empty");  // a copy carried over is named when it is
       return;
     case SlotResult::Failed:
-      WriteFailed(label, slot);  // a carried copy was named as it was carried
+      WriteFailed(label, slot);
       return;
     case SlotResult::Skipped:
     case SlotResult::None:
@@ -71,7 +69,8 @@ void WriteArea(const BackupOutcome& outcome, const BackupConfig& config, int are
   RunLine(LineKind::Info, label + ": skipped");
 }
 
-void WriteCombined(const BackupOutcome& outcome) {
+void WriteCombinedLine(const BackupOutcome& outcome) {
+  if (crt::OnTerminal()) return;
   const SlotReport& slot = outcome.Slot[CombinedSlot];
   const std::string head = "Archiving " + CombinedArchiveName();
   if (slot.Result == SlotResult::Failed && slot.Cause == FailCause::HeldBack) {
@@ -84,8 +83,6 @@ void WriteCombined(const BackupOutcome& outcome) {
     RunLine(LineKind::Info, head + ": nothing to pack");
   }
 }
-
-}  // namespace
 
 std::string CombinedArchiveName() {
   return std::string(BaseName.View()) + "." +
@@ -124,12 +121,6 @@ void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaSca
                 (scan.Special.Count == 1 ? " special file (FIFO, socket, device or dangling link) is"
                                          : " special files (FIFOs, sockets, devices, dangling links) are") +
                 " not included: " + Names(scan.Special));
-}
-
-void WriteBackupSummary(const BackupOutcome& outcome, const BackupConfig& config) {
-  if (crt::OnTerminal()) return;
-  for (int area = 1; area <= AreaCount; ++area) WriteArea(outcome, config, area);
-  WriteCombined(outcome);
 }
 
 std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedName, std::uint64_t elapsedMs) {

@@ -20,12 +20,15 @@
 void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaScan& scan,
                  const std::vector<std::string>& covered);
 
-// Without a terminal: one line per slot, in slot order, with its outcome
-// and figures (files, bytes read, archive size; empty, skipped, carried
-// over); a failed slot as a Failure line with its cause and its archiver's
-// last lines under it; an extra path that is set but names no directory
-// as a Warning. On a terminal the run screen said all this: nothing.
-void WriteBackupSummary(const BackupOutcome& outcome, const BackupConfig& config);
+// Without a terminal, area 1..10's line once its outcome is known: files,
+// bytes read and archive size, or empty, or skipped; a failed area as a
+// Failure line with its cause and its archiver's last lines under it; an
+// extra path that is set but names no directory as a Warning. On a
+// terminal the run screen says this: nothing.
+void WriteAreaLine(const BackupOutcome& outcome, const BackupConfig& config, int area);
+// The same for the combined archive: its size, kept as it was, failed, or
+// nothing to pack.
+void WriteCombinedLine(const BackupOutcome& outcome);
 
 // The closing line: "Backup complete: 8 areas, 5,012 files, 41.3 MB in
 // QMBackup.Zip, 12.1 MB, 6.2 s", or "Backup FAILED: " with what failed.

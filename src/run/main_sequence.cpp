@@ -132,7 +132,7 @@ void RunMainSequence(const CommandLine& line) {
   ArchiveAreas(Config, HostCfg, Archivers, BaseName.View(), HostChildRunner(), outcome);
   CombineArchives(Config, Archivers, BaseName.View(), HostChildRunner(), outcome);
   DeleteAreaArchives(Config, Archivers, backupDir.View());
-  WriteBackupSummary(outcome, Config);
+  WriteCombinedLine(outcome);
   // Only a clean run may purge: after a failed one the older archives may
   // be all that is left of some area.
   if (Config.DaysToKeep != 0 && !outcome.AnyFailed())
