@@ -21,7 +21,8 @@
 # 4. The purge of PURGE_FILES dated archives that are all kept: stats per
 #    archive (strace -c) and the time to judge them.
 # 5. ARJ_FILES files in one area: the bridge call for arj, the same for zip,
-#    and arj started directly on the same names.
+#    and (up to 10,000 files: it grows with the square) arj started directly
+#    on the same names.
 set -euo pipefail
 QUICK=0
 if [ "${1:-}" = --quick ]; then QUICK=1; shift; fi
@@ -207,8 +208,11 @@ if [ "$ARJ_FILES" -gt 0 ]; then
     split -d -a 6 -b 2048 --additional-suffix=.Dat - F)
   ta=$(timed "$BUILD/archivers/Arj.Exe" a -e "$(dos "$a/one.arj")" "$(dos "$a/in")\\*.*")
   tz=$(timed "$BUILD/archivers/PkZip.Exe" -ex "$(dos "$a/one.zip")" "$(dos "$a/in")\\*.*")
-  rm -f "$a/one.arj"
-  td=$(cd "$a/in" && timed arj a -e -y -- "$a/one.arj" "$a"/in/*)
-  printf 'one area of %d files: Arj.Exe %.1f s, PkZip.Exe %.1f s (arj x%s), arj directly on the same names %.1f s\n' \
-    "$ARJ_FILES" "$ta" "$tz" "$(ratio "$ta" "$tz")" "$td"
+  printf 'one area of %d files: Arj.Exe %.1f s, PkZip.Exe %.1f s (arj x%s)\n' \
+    "$ARJ_FILES" "$ta" "$tz" "$(ratio "$ta" "$tz")"
+  if [ "$ARJ_FILES" -le 10000 ]; then
+    rm -f "$a/one.arj"
+    printf 'one area of %d files: arj directly on the same names %.1f s\n' "$ARJ_FILES" \
+      "$(timed arj a -e -y -- "$a/one.arj" "$a"/in/*)"
+  fi
 fi

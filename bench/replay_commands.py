@@ -8,9 +8,11 @@ directories, with the renames and deletions the run made between them.
 TRACE is the output of
     strace -f -s 1000000 -e trace=execve,chdir,clone,clone3,fork,vfork,rename,renameat,renameat2,unlink,unlinkat -o TRACE ...
 Programs under BUILD_DIR (qmbackup itself, the bridges) are left out: what
-is left is the archivers' and the reader's own work. Only the renames and
-deletions of the run's own process (the first in the trace) are replayed:
-the archivers make theirs again themselves.
+is left is the archivers' and the reader's own work. A program that execs
+another in its place (a wrapper script such as lha's or 7z's) is one
+command: only the first program a process becomes is replayed. Only the
+renames and deletions of the run's own processes (qmbackup and the bridges)
+are replayed: the archivers make theirs again themselves.
 """
 import ast
 import re
@@ -19,7 +21,8 @@ import sys
 
 trace, start, build = sys.argv[1], sys.argv[2], sys.argv[3]
 cwd = {}
-main_pid = None
+ours = {}       # pid -> whether it runs one of our programs now
+replayed = set()  # pids whose host program is already in the script
 out = ["#!/bin/sh", "# replayed host commands of one backup run"]
 line_re = re.compile(r'^(\d+)\s+(\w+)\((.*)\)\s+=\s+(-?\d+)')
 
@@ -45,11 +48,12 @@ for raw in open(trace, encoding="utf-8", errors="replace"):
     if not m:
         continue
     pid, call, args, ret = m.group(1), m.group(2), m.group(3), int(m.group(4))
-    main_pid = main_pid or pid
+    ours.setdefault(pid, True)  # the first process is qmbackup
     if ret < 0:
         continue
     if call in ("clone", "clone3", "fork", "vfork"):
         cwd[str(ret)] = cwd.get(pid, start)
+        ours[str(ret)] = ours.get(pid, True)
     elif call == "chdir":
         cwd[pid] = absolute(pid, strings(args)[0])
     elif call == "execve":
@@ -57,11 +61,13 @@ for raw in open(trace, encoding="utf-8", errors="replace"):
         if len(s) < 2 or s[1] is None:
             continue
         prog, argv = s[0], s[1]
-        if prog.startswith(build.rstrip("/") + "/"):
+        ours[pid] = prog.startswith(build.rstrip("/") + "/")
+        if ours[pid] or pid in replayed:
             continue
+        replayed.add(pid)
         out.append("(cd %s && exec %s) >/dev/null 2>&1 || true"
                    % (shlex.quote(cwd.get(pid, start)), " ".join(shlex.quote(a) for a in [prog] + argv[1:])))
-    elif pid != main_pid:
+    elif not ours.get(pid, True):
         continue
     elif call in ("rename", "renameat", "renameat2"):
         s = [x for x in strings(args) if isinstance(x, str)]
