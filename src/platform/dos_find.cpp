@@ -63,7 +63,10 @@ bool AttrOf(const std::string& host, const struct stat& st, std::uint8_t& attr) 
 namespace view {
 bool NameOrder(const std::string& a, const std::string& b) {
   std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i)
+  // Equal bytes are equal letters: case matters only from the first
+  // difference on (names of an area share long beginnings).
+  std::size_t i = static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin());
+  for (; i < n; ++i)
     if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return AsciiUpper(a[i]) < AsciiUpper(b[i]);
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
