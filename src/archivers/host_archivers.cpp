@@ -12,21 +12,20 @@
 // Files go as absolute host paths (which never begin with "-"), except for
 // lha, which gets names in its working directory.
 #include "archivers/host_archivers.h"
-#include "platform/text.h"
-
-#include <cctype>
 
 #include "platform/host_program.h"
+#include "platform/text.h"
 
 namespace {
 
-const HostArchiver Bridges[] = {
-    {BridgeKind::PkZip, "PkZip.Exe", "zip", "zip", false, false},
-    {BridgeKind::Arj, "Arj.Exe", "arj", "arj", true, false},
-    {BridgeKind::Lha, "Lha.Exe", "lha", "jlha-utils", true, true},
-    {BridgeKind::Rar, "Rar.Exe", "rar", nullptr, true, false},
-};
+constexpr const dos::HostArchiverName* Names = dos::HostArchiverNames;
 
+const HostArchiver Bridges[] = {
+    {BridgeKind::PkZip, Names[0].DosName, Names[0].Program, Names[0].Package, false, false},
+    {BridgeKind::Arj, Names[1].DosName, Names[1].Program, Names[1].Package, true, false},
+    {BridgeKind::Lha, Names[2].DosName, Names[2].Program, Names[2].Package, true, true},
+    {BridgeKind::Rar, Names[3].DosName, Names[3].Program, Names[3].Package, true, false},
+};
 
 }  // namespace
 

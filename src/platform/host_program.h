@@ -7,6 +7,21 @@
 
 namespace dos {
 
+// The Linux program behind each DOS archiver of the archiver table, and the
+// Debian package that brings it (none for rar, which is not packaged).
+struct HostArchiverName {
+  const char* DosName;   // "PkZip.Exe"
+  const char* Program;   // "zip"
+  const char* Package;   // "zip"; nullptr when not packaged
+};
+// In the archiver table's row order: ZIP, ARJ, LHA, RAR.
+inline constexpr HostArchiverName HostArchiverNames[4] = {
+    {"PkZip.Exe", "zip", "zip"},
+    {"Arj.Exe", "arj", "arj"},
+    {"Lha.Exe", "lha", "jlha-utils"},
+    {"Rar.Exe", "rar", nullptr},
+};
+
 // The host path of the executable file name: each directory of the host's
 // PATH (a Linux ":" list; an empty entry is the working directory), then
 // /usr/bin and /bin. A name holding "/" is taken as it stands. Empty when

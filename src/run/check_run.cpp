@@ -115,14 +115,6 @@ void CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, 
   Say(scan.Files.empty() ? Verdict::Note : Verdict::Ok, label, text);
 }
 
-// The host program each bridge runs, by archiver row, and its package (the
-// bridges' own table says the same).
-struct HostTool {
-  const char* Program;
-  const char* Package;
-};
-constexpr HostTool HostTools[] = {{"zip", "zip"}, {"arj", "arj"}, {"lha", "jlha-utils"}, {"rar", nullptr}};
-
 void CheckPrograms(const BackupConfig& config, const ArchiverEntry& row, unsigned index) {
   LString<255> path = MakeLString<255>(config.ArchiverPath.View());
   path.Append(row.Program.View());
@@ -139,7 +131,7 @@ void CheckPrograms(const BackupConfig& config, const ArchiverEntry& row, unsigne
   else
     Say(Verdict::Problem, "Archiver", name + ": not found: " + found.Looked);
 
-  const HostTool& tool = HostTools[index - 1];
+  const dos::HostArchiverName& tool = dos::HostArchiverNames[index - 1];
   const std::string host = dos::FindHostProgram(tool.Program);
   if (!host.empty())
     Say(Verdict::Ok, "Host archiver", std::string(tool.Program) + ": " + host);
