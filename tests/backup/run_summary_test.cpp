@@ -2,6 +2,11 @@
 #include "backup/run_summary.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "backup/backup_area.h"
 
@@ -41,6 +46,38 @@ TEST(RunSummary, ClosingLine) {
   BackupOutcome none;
   for (int s = 1; s <= 11; ++s) none.Slot[s].Result = SlotResult::Skipped;
   EXPECT_EQ(ClosingLine(none, "QMBackup.Zip", 10), "Backup complete: 0 areas, 0 files, 0 bytes; no new QMBackup.Zip, 0.0 s");
+}
+
+}  // namespace
+
+namespace {
+
+// A directory of its own under /tmp with the subdirectories named.
+struct TempTree {
+  std::string Root;
+  explicit TempTree(const std::vector<std::string>& subdirs) {
+    char tmpl[] = "/tmp/qmb-summary.XXXXXX";
+    Root = ::mkdtemp(tmpl);
+    for (const std::string& s : subdirs) std::filesystem::create_directory(Root + "/" + s);
+  }
+  ~TempTree() { std::filesystem::remove_all(Root); }
+};
+
+TEST(RunSummary, SubdirectoriesThatAreAreasAreNotLeftOut) {
+  TempTree tree({"Data", "Logs", "Uploads"});
+  AreaScan scan;
+  for (const char* name : {"Data", "Logs", "Uploads"}) scan.Subdirs.Add(name);
+  // Data and Logs are areas of the run; Msgs is one too, but missing here.
+  const std::vector<std::string> covered = {tree.Root, tree.Root + "/Data", tree.Root + "/Logs/",
+                                            tree.Root + "/Msgs"};
+  testing::internal::CaptureStderr();
+  WarnLeftOut("Main Directory", tree.Root, scan, covered);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Main Directory (" + tree.Root + "): 1 subdirectory is not included: Uploads\n");
+
+  testing::internal::CaptureStderr();
+  WarnLeftOut("Main Directory", tree.Root, AreaScan{}, covered);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing left out, nothing said";
 }
 
 }  // namespace
