@@ -1,4 +1,5 @@
-// run_summary_test.cpp: the closing line of a run, from its outcome.
+// run_summary_test.cpp: the closing line of a run from its outcome, and the
+// warning of what an area leaves out.
 #include "backup/run_summary.h"
 
 #include <gtest/gtest.h>
