@@ -197,6 +197,9 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
   GuardAreaArchives(config, row.Extension.View());
   const std::string ext(TrimRight(row.Extension.View()));
   const std::string backupDir(AreaArchiveDir.View());
+  outcome.ArchiverProgram.assign(TrimRight(program.View()));
+  outcome.CombinedName = std::string(baseName) + "." + ext;
+  outcome.BackupDir = backupDir;
   bool blocked[AreaCount + 1] = {};
   CleanBackupDirectory(backupDir, ext, blocked);
 

@@ -53,6 +53,12 @@ struct SlotReport {
 };
 
 struct BackupOutcome {
+  // What the run was about, in the words its report uses; ArchiveAreas sets
+  // them from its arguments, so the report reads no global record.
+  std::string ArchiverProgram;  // "PkZip.Exe"
+  std::string CombinedName;     // "QMBackup.Zip"
+  std::string BackupDir;        // the backup directory as a full DOS path
+
   SlotReport Slot[12];        // slots 1..11; [0] unused
   bool SlotFailed[12] = {};   // slots 1..11: Slot[s].Result == Failed
   ChildRun SlotRun[12] = {};  // how each failed slot's archiver run ended

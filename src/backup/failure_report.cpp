@@ -9,22 +9,15 @@
 #include "backup/backup_area.h"
 #include "backup/report_text.h"
 #include "backup/run_summary.h"
-#include "config/archiver_table.h"
-#include "config/backup_config.h"
 #include "console/crt.h"
 #include "console/run_output.h"
 #include "platform/dos_error.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
-#include "runtime/globals.h"
 
 namespace {
 
 void Line(std::string_view text) { RunLine(LineKind::Failure, text); }
-
-std::string ProgramName() {
-  return std::string(TrimRight(ArchiverRow(Archivers, Config.ArchiverIndex).Program.View()));
-}
 
 // The kinds of advice, each given once however many slots call for it.
 enum Advice {
@@ -92,24 +85,23 @@ std::string DirectoryCause(const SlotReport& slot) {
 
 // A failed slot's cause; on a terminal its archiver's last lines under it
 // (headless they stand under the slot's summary line, just above).
-void WriteSlot(std::string_view name, const SlotReport& slot, bool advice[]) {
-  Line("  " + std::string(name) + ": " + SlotCause(slot));
+void WriteSlot(std::string_view name, const SlotReport& slot, std::string_view program, bool advice[]) {
+  Line("  " + std::string(name) + ": " + SlotCause(slot, program));
   advice[AdviceFor(slot)] = true;
   if (!crt::OnTerminal()) return;
   for (const std::string& l : slot.Run.LastLines) Line("    | " + l);
 }
 
-bool OlderCombinedExists() {
-  LString<255> path{};
-  path.Assign(Config.BackupPath.View());
-  path.Append(CombinedArchiveName());
+bool OlderCombinedExists(const BackupOutcome& outcome) {
+  LString<255> path = MakeLString<255>(outcome.BackupDir);
+  path.Append(outcome.CombinedName);
   return FileExists(path.View());
 }
 
 }  // namespace
 
-std::string SlotCause(const SlotReport& slot) {
-  const std::string program = ProgramName();
+std::string SlotCause(const SlotReport& slot, std::string_view programName) {
+  const std::string program(programName);
   switch (slot.Cause) {
     case FailCause::DirectoryMissing: return DirectoryCause(slot);
     case FailCause::NotRemovable: return slot.Detail + " is in the way of its archive and cannot be removed";
@@ -147,17 +139,17 @@ void ReportFailedAreas(const BackupOutcome& outcome) {
   for (int area = 1; area <= AreaCount; ++area) {
     const SlotReport& slot = outcome.Slot[area];
     if (slot.Result != SlotResult::Failed) continue;
-    WriteSlot(Area(area).Label, slot, advice);
+    WriteSlot(Area(area).Label, slot, outcome.ArchiverProgram, advice);
     if (slot.Carried) Line("    its copy of " + slot.CarriedDate + " is carried over into the new combined archive");
   }
   const SlotReport& combined = outcome.Slot[CombinedSlot];
   if (combined.Result == SlotResult::Failed) {
-    const std::string name = CombinedArchiveName();
+    const std::string& name = outcome.CombinedName;
     if (combined.Cause == FailCause::HeldBack) {
       Line("  " + name + ": not replaced by an incomplete backup; the older one is kept");
     } else {
-      WriteSlot(name, combined, advice);
-      Line(OlderCombinedExists() ? "    no new one was made; the older one is kept"
+      WriteSlot(name, combined, outcome.ArchiverProgram, advice);
+      Line(OlderCombinedExists(outcome) ? "    no new one was made; the older one is kept"
                                  : "    no new one was made, and there is no older one");
     }
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "backup/backup_outcome.h"
 
@@ -10,7 +11,8 @@
 // is about: "the directory /srv/bbs/Data does not exist", "the archiver
 // PkZip.Exe ended with exit status 12", "the archive failed its test:
 // /srv/bk/Main.Zip", and so on.
-std::string SlotCause(const SlotReport& slot);
+// program is the archiver program's name ("PkZip.Exe").
+std::string SlotCause(const SlotReport& slot, std::string_view program);
 
 // Write, as Failure lines of the run's report (standard error without a
 // terminal; the main screen after a terminal run), every failed slot with

@@ -8,13 +8,11 @@
 #include "backup/backup_area.h"
 #include "backup/failure_report.h"
 #include "backup/report_text.h"
-#include "config/archiver_table.h"
 #include "console/crt.h"
 #include "console/run_output.h"
 #include "platform/dos_path_explain.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
-#include "runtime/globals.h"
 
 namespace {
 
@@ -31,8 +29,8 @@ const LString<80>& ExtraPath(const BackupConfig& config, int area) {
   return area == static_cast<int>(BackupArea::Extra1) ? config.ExtraPath1 : config.ExtraPath2;
 }
 
-void WriteFailed(const std::string& head, const SlotReport& slot) {
-  RunLine(LineKind::Failure, head + ": FAILED: " + SlotCause(slot));  // the cause names its detail
+void WriteFailed(const std::string& head, const SlotReport& slot, std::string_view program) {
+  RunLine(LineKind::Failure, head + ": FAILED: " + SlotCause(slot, program));  // the cause names its detail
   for (const std::string& line : slot.Run.LastLines) RunLine(LineKind::Failure, "    " + line);
 }
 
@@ -51,7 +49,7 @@ void WriteAreaLine(const BackupOutcome& outcome, const BackupConfig& config, int
       RunLine(LineKind::Info, label + ": empty");  // a copy carried over is named when it is
       return;
     case SlotResult::Failed:
-      WriteFailed(label, slot);
+      WriteFailed(label, slot, outcome.ArchiverProgram);
       return;
     case SlotResult::Skipped:
     case SlotResult::None:
@@ -72,21 +70,16 @@ void WriteAreaLine(const BackupOutcome& outcome, const BackupConfig& config, int
 void WriteCombinedLine(const BackupOutcome& outcome) {
   if (crt::OnTerminal()) return;
   const SlotReport& slot = outcome.Slot[CombinedSlot];
-  const std::string head = "Archiving " + CombinedArchiveName();
+  const std::string head = "Archiving " + outcome.CombinedName;
   if (slot.Result == SlotResult::Failed && slot.Cause == FailCause::HeldBack) {
     RunLine(LineKind::Warning, head + ": kept as it was, not replaced by an incomplete backup");
   } else if (slot.Result == SlotResult::Failed) {
-    WriteFailed(head, slot);
+    WriteFailed(head, slot, outcome.ArchiverProgram);
   } else if (slot.Result == SlotResult::Done) {
     RunLine(LineKind::Info, head + ": done, " + SizeText(slot.ArchiveSize));
   } else {
     RunLine(LineKind::Info, head + ": nothing to pack");
   }
-}
-
-std::string CombinedArchiveName() {
-  return std::string(BaseName.View()) + "." +
-         std::string(TrimRight(ArchiverRow(Archivers, Config.ArchiverIndex).Extension.View()));
 }
 
 void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaScan& scan,
@@ -158,5 +151,5 @@ void WriteClosingLine(const BackupOutcome& outcome, std::uint64_t elapsedMs) {
   // A good terminal run leaves its closing banner alone on the screen.
   if (crt::OnTerminal() && !outcome.AnyFailed()) return;
   RunLine(outcome.AnyFailed() ? LineKind::Failure : LineKind::Info,
-          ClosingLine(outcome, CombinedArchiveName(), elapsedMs));
+          ClosingLine(outcome, outcome.CombinedName, elapsedMs));
 }

@@ -36,6 +36,3 @@ std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedN
 // ClosingLine as an Info line, or a Failure line when a slot failed; on a
 // terminal only for a failed run.
 void WriteClosingLine(const BackupOutcome& outcome, std::uint64_t elapsedMs);
-
-// "QMBackup.Zip": this run's combined archive.
-std::string CombinedArchiveName();
