@@ -8,7 +8,15 @@
 
 void LeftOut::Add(std::string_view name) {
   ++Count;
-  if (First.size() < Named) First.emplace_back(name);
+  if (First.size() < Kept) First.emplace_back(name);
+}
+
+std::string LeftOut::Shown() const {
+  std::string text;
+  for (std::size_t i = 0; i < First.size() && i < Named; ++i) text += (i ? ", " : "") + First[i];
+  if (static_cast<std::size_t>(Count) > Named || static_cast<std::size_t>(Count) > First.size())
+    text += text.empty() ? "..." : ", ...";
+  return text;
 }
 
 AreaScan ScanArea(std::string_view dir, std::string_view mask, const std::vector<std::string>& exclude) {

@@ -16,13 +16,17 @@ struct ScannedFile {
   dos::FileStamp Stamp;    // size and modification time at the scan
 };
 
-// Entries of one kind that the archiver does not take: how many, and the
-// first few names (in name order).
+// Entries of one kind that the archiver does not take: how many, and their
+// names in name order (the first Kept of them; a reader that takes some
+// away, as the subdirectories other areas back up, still has the rest).
 struct LeftOut {
-  static constexpr std::size_t Named = 5;
+  static constexpr std::size_t Kept = 1000;
+  static constexpr std::size_t Named = 5;   // how many a line names
   int Count = 0;
   std::vector<std::string> First;
   void Add(std::string_view name);
+  // "A, B, C, D, E, ...": the first Named names, and "..." for the others.
+  std::string Shown() const;
 };
 
 struct AreaScan {

@@ -18,13 +18,6 @@ namespace {
 
 std::string Files(std::uint64_t n) { return CountText(n) + (n == 1 ? " file" : " files"); }
 
-std::string Names(const LeftOut& left) {
-  std::string text;
-  for (std::size_t i = 0; i < left.First.size(); ++i) text += (i ? ", " : "") + left.First[i];
-  if (static_cast<std::size_t>(left.Count) > left.First.size()) text += ", ...";
-  return text;
-}
-
 const LString<80>& ExtraPath(const BackupConfig& config, int area) {
   return area == static_cast<int>(BackupArea::Extra1) ? config.ExtraPath1 : config.ExtraPath2;
 }
@@ -82,13 +75,10 @@ void WriteCombinedLine(const BackupOutcome& outcome) {
   }
 }
 
-void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaScan& scan,
-                 const std::vector<std::string>& covered) {
-  const std::string where = std::string(label) + " (" + std::string(hostDir) + "): ";
+LeftOut UncoveredSubdirs(std::string_view hostDir, const LeftOut& found, const std::vector<std::string>& covered) {
   std::string_view parent = hostDir;
   while (parent.size() > 1 && parent.back() == '/') parent.remove_suffix(1);
-  // The subdirectories that other areas back up are not left out.
-  LeftOut subdirs = scan.Subdirs;
+  LeftOut subdirs = found;
   for (std::string_view dir : covered) {
     while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
     const std::size_t cut = dir.rfind('/');
@@ -103,17 +93,25 @@ void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaSca
         break;
       }
   }
+  return subdirs;
+}
+
+void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaScan& scan,
+                 const std::vector<std::string>& covered) {
+  const std::string where = std::string(label) + " (" + std::string(hostDir) + "): ";
+  // The subdirectories that other areas back up are not left out.
+  const LeftOut subdirs = UncoveredSubdirs(hostDir, scan.Subdirs, covered);
   if (subdirs.Count > 0)
     RunLine(LineKind::Warning,
             where + std::to_string(subdirs.Count) +
                 (subdirs.Count == 1 ? " subdirectory is" : " subdirectories are") +
-                " not included: " + Names(subdirs));
+                " not included: " + subdirs.Shown());
   if (scan.Special.Count > 0)
     RunLine(LineKind::Warning,
             where + std::to_string(scan.Special.Count) +
                 (scan.Special.Count == 1 ? " special file (FIFO, socket, device or dangling link) is"
                                          : " special files (FIFOs, sockets, devices, dangling links) are") +
-                " not included: " + Names(scan.Special));
+                " not included: " + scan.Special.Shown());
 }
 
 std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedName, std::uint64_t elapsedMs) {

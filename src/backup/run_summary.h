@@ -17,6 +17,10 @@
 // area's directory in the line; a subdirectory that is itself one of
 // covered (the host directories of the areas this run backs up, such as
 // Data under the host's home) is not left out. Nothing when nothing is.
+// The subdirectories of hostDir among found that are not themselves one of
+// covered (host directories, as WarnLeftOut takes them).
+LeftOut UncoveredSubdirs(std::string_view hostDir, const LeftOut& found, const std::vector<std::string>& covered);
+
 void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaScan& scan,
                  const std::vector<std::string>& covered);
 

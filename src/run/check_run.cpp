@@ -21,6 +21,7 @@
 #include "backup/newest_archive.h"
 #include "backup/program_search.h"
 #include "backup/run_screen.h"
+#include "backup/run_summary.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "config/host_config.h"
@@ -56,13 +57,6 @@ std::string Shown(std::string_view dosPath, const dos::PathReport& report) {
 
 std::string Count(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string Names(const LeftOut& left) {
-  std::string text;
-  for (const std::string& name : left.First) text += (text.empty() ? "" : ", ") + name;
-  if (left.Count > static_cast<int>(left.First.size())) text += ", ...";
-  return text;
 }
 
 // A record read whole without the run's notices: false (and a problem
@@ -106,12 +100,18 @@ void CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, 
   }
   std::string text = Shown(dir, report) + ": " + Count(scan.Files.size(), "file matches", "files match") + " " +
                      std::string(mask) + " (" + std::to_string(scan.Bytes) + " bytes)";
-  if (scan.Subdirs.Count > 0)
-    text += "; " + Count(scan.Subdirs.Count, "subdirectory", "subdirectories") + " not included (" +
-            Names(scan.Subdirs) + ")";
+  // As the run's warnings: a subdirectory another area backs up is no loss.
+  std::vector<std::string> covered;
+  for (int other = 1; other <= AreaCount; ++other)
+    if (AreaIsEnabled(config, other))
+      covered.push_back(dos::ExplainDosPath(AreaDirectory(config, hostCfg, other)).Host);
+  const LeftOut subdirs = UncoveredSubdirs(report.Host, scan.Subdirs, covered);
+  if (subdirs.Count > 0)
+    text += "; " + Count(subdirs.Count, "subdirectory", "subdirectories") + " not included (" +
+            subdirs.Shown() + ")";
   if (scan.Special.Count > 0)
     text += "; " + Count(scan.Special.Count, "special file", "special files") + " not included (" +
-            Names(scan.Special) + ")";
+            scan.Special.Shown() + ")";
   Say(scan.Files.empty() ? Verdict::Note : Verdict::Ok, label, text);
 }
 

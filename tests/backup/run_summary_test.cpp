@@ -81,4 +81,21 @@ TEST(RunSummary, SubdirectoriesThatAreAreasAreNotLeftOut) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing left out, nothing said";
 }
 
+TEST(RunSummary, TheSubdirectoryLeftOutIsNamedWhenItSortsAfterTheAreas) {
+  // A host home with its seven area directories and one more: the one left
+  // out sorts last, past the names a line shows, and must still be named.
+  const std::vector<std::string> areas = {"Data", "Files", "Lang", "Logs", "Menus", "Msgs", "Text"};
+  std::vector<std::string> all = areas;
+  all.push_back("Uploads");
+  TempTree tree(all);
+  LeftOut found;
+  for (const std::string& name : all) found.Add(name);
+  std::vector<std::string> covered;
+  for (const std::string& name : areas) covered.push_back(tree.Root + "/" + name);
+  const LeftOut left = UncoveredSubdirs(tree.Root, found, covered);
+  EXPECT_EQ(left.Count, 1);
+  EXPECT_EQ(left.Shown(), "Uploads");
+  EXPECT_EQ(found.Shown(), "Data, Files, Lang, Logs, Menus, ...");
+}
+
 }  // namespace
