@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # backup_bench.sh: what a backup costs beside the archivers' own work.
 # Run by hand (not part of the tests; it takes minutes to hours):
 #   bench/backup_bench.sh [--quick] [BUILD_DIR]

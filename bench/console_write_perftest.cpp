@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_write_perftest.cpp: how fast a child's output goes through the
 // console writer into the activity window, on whatever standard output is
 // (run it on a terminal to measure the presenter). Prints one figure a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main.cpp: the program's entry.
 #include "console/console_startup.h"
 #include "console/crt.h"

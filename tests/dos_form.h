@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_form.h: the DOS form of a host path in tests, under the default
 // drive map (C: is the host root).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // screen_cells.h: reading the modelled colour text memory in tests. Cell
 // (col, row) is at offset (row - 1) * 160 + (col - 1) * 2: the character,
 // then its attribute.

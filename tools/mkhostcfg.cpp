@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mkhostcfg.cpp: writes a host configuration "Config.Qm" for tests and
 // sample installations.
 //

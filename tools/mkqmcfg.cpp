@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mkqmcfg.cpp: writes a "QmBackup.Cfg" for tests and sample installations.
 //
 // Starts from the defaults a new configuration gets (DefaultConfig, which

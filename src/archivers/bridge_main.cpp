@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bridge_main.cpp: PkZip.Exe, Arj.Exe, Lha.Exe and Rar.Exe on this system.
 //
 // One program under four names; the name it was started by says which DOS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_patterns.cpp: DOS wildcards over the DOS view, for the bridges.
 //
 // The DOS archivers expanded their file patterns themselves, by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_patterns.h: the DOS file patterns of a command line, as host
 // files.
 #pragma once

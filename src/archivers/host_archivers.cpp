@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // host_archivers.cpp: the four bridges' host command lines.
 //
 //   PkZip.Exe  zip -j -nw [-9] ARCHIVE -- FILES      (-j junks directories,

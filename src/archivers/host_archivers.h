@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // host_archivers.h: the host archiver behind each DOS archiver name, and how
 // its command line is made.
 #pragma once

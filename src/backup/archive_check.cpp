@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archive_check.cpp: the listing compared with the scan. The members are
 // indexed by their names in upper case, so an area of many thousand files
 // costs one lookup per file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archive_check.h: whether an archive's listing holds what was handed to
 // the archiver. A live installation changes while it is backed up, so a
 // file that changed during the run is a warning; only a file that stayed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archive_names.h: the forms of the names the backup steps build.
 #pragma once
 

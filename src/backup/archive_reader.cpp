@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archive_reader.cpp: 7z started with its answers fixed (-y), no progress
 // line (-bd), switches ended by "--" so that no name can be taken for one,
 // and wildcard matching off (-spd), so that a name is only ever itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archive_reader.h: reading archives back with 7-Zip (`7z`, Debian package
 // p7zip-full), a reader that shares no code with the archivers that wrote
 // them. It tests, lists and extracts zip, arj, lzh and rar archives. Every

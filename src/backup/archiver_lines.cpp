@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archiver_lines.cpp: the last lines of an archiver's output.
 #include "backup/archiver_lines.h"
 

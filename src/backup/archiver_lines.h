@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archiver_lines.h: the last lines an archiver wrote, for the report of a
 // run that failed.
 //

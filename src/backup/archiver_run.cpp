@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archiver_run.cpp: the child run and the capture of its console output
 // in the activity window.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archiver_run.h: running the archiver as a child program, its console
 // output caught in the activity window.
 #pragma once

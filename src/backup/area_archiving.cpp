@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // area_archiving.cpp: the first half of a backup, one archive per area.
 //
 // The archiver runs in the directory that was current when the run started;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // area_archiving.h: one archive per backup area in the backup directory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // area_scan.cpp: an area seen through the same DOS view, wildcard rules and
 // name order as the bridges see it, so that the files counted here are the
 // files the archiver is handed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // area_scan.h: what an area's archiver run should take, looked at before
 // the run (and again after it, by its stamps): the plain files that match
 // the area's mask, and what the archiver leaves out (subdirectories,

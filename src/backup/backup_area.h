@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // backup_area.h: the ten backup areas in their fixed order.
 //
 // Area n is also progress slot n on the run screen; slot 11 is the combined

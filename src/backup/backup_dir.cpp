@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // backup_dir.cpp: the backup directory, made level by level when missing.
 // Both the run lock and the area archiving need it before they write there.
 #include "backup/backup_dir.h"

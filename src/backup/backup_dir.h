@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // backup_dir.h: the backup directory the run writes its archives into.
 #pragma once
 

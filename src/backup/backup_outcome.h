@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // backup_outcome.h: what the backup steps found out about their own work,
 // slot by slot, for the summary, the closing report and the exit code.
 // A slot that failed makes the run end with exit code 10.

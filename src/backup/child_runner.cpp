@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // child_runner.cpp: the runner that starts real child programs: the
 // archiver through ExecProgram, a captured host program directly (never
 // through a shell), its output on a pipe since no one watches it.

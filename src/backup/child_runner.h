@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // child_runner.h: the one door through which the backup steps start child
 // programs (the archiver, the archive reader). The steps take it as a
 // parameter, so that they can be run against a runner that records what

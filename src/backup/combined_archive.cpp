@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // combined_archive.cpp: the second half of a backup, and the clean-up.
 //
 // The previous combined archive is never destroyed before a new one exists:

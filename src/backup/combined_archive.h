@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // combined_archive.h: the area archives packed into {BaseName}.{ext}, and
 // the area archives removed afterwards.
 #pragma once

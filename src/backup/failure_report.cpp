@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // failure_report.cpp: a failed backup must not read as a good one, and its
 // report must say why in words a sysop can act on, with the advice that
 // fits: a program that is not there, a directory that is not there and an

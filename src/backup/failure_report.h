@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // failure_report.h: why a slot failed, in words, and the closing report of
 // a backup in which a slot failed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // newest_archive.cpp: the newest combined archive of a backup directory.
 // A symlink named like an archive is nobody's backup and is passed over.
 #include "backup/newest_archive.h"

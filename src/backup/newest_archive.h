@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // newest_archive.h: which combined archive in a backup directory is the
 // newest, for the parts that read backups back (the carry-over, restore,
 // the check).

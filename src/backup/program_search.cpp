@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // program_search.cpp: the search for a child program, the path as given,
 // then along PATH, then the bridges that came with this program.
 //

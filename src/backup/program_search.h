@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // program_search.h: where a program named by a DOS path is found before it
 // is run as a child.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // report_text.cpp: the figures and causes of the run's report lines.
 #include "backup/report_text.h"
 

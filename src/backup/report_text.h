@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // report_text.h: figures and causes in the words of the run's report lines.
 #pragma once
 

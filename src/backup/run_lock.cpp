@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run_lock.cpp: the lock that keeps two runs (two cron jobs, or a cron job
 // and a sysop at the console) from writing the same archives at once.
 #include "backup/run_lock.h"

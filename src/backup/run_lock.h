@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run_lock.h: one run at a time per backup directory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run_screen.cpp: the progress box drawn over the title screen, the marks
 // of the eleven progress slots, and the base name of the combined archive.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run_screen.h: the backup run screen and the combined archive's name.
 #pragma once
 

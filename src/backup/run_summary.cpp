@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run_summary.cpp: a backup's outcome as report lines.
 //
 // The figures are those of the outcome: the files the scan handed to the

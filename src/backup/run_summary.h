@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run_summary.h: the lines that say what a backup run did, for a sysop who
 // reads them in a cron mail or the journal rather than on the run screen.
 #pragma once

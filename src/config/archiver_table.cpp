@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archiver_table.cpp: the four built-in archiver rows and the guarded look-up
 // by row number. A row number from "QmBackup.Cfg" is untrusted: it is checked
 // against 1..4 before any use, and never used as an index unchecked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archiver_table.h: the four archivers the program can drive.
 #pragma once
 

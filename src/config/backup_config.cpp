@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // backup_config.cpp: the program's own settings and "QmBackup.Cfg".
 //
 // The file is the byte image of Config: 522 bytes, nothing before or after.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // backup_config.h: the program's own settings, the 522-byte record that
 // "QmBackup.Cfg" holds byte for byte.
 #pragma once

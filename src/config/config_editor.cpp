@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // config_editor.cpp: ConfigEditor, the full-screen form over the title
 // screen that creates and changes "QmBackup.Cfg".
 //

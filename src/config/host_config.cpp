@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // host_config.cpp: the host's "Config.Qm", read once at the start of a
 // backup run. The file is the host's: it is opened for reading only and
 // never written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // host_config.h: the host's own configuration record, "Config.Qm"
 // (7076 bytes). Only the seven directories below are this program's
 // concern; every other byte is kept as read and never written back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // record_file.cpp: one whole record from a configuration file.
 //
 // The DOS program opened both files for reading and writing and retried a

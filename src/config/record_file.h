@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // record_file.h: reading one of the two configuration files as a whole
 // record, the way both loaders need it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_startup.cpp: the console before the main sequence and after it.
 //
 // The DOS program read the screen size from the BIOS data area and the

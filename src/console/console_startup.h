@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_startup.h: what the program does to the console before its main
 // sequence and after it ends; the three cursor shapes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // crt.cpp: the text console: screen model, window writer, keys and waits.
 //
 // The screen is the 4000-byte image of colour text memory; everything is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // crt.h: the text console layer the whole program writes through.
 //
 // An exact model of the 80 x 25 colour text screen (video memory of 4000

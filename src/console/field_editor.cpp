@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // field_editor.cpp: EditField, the line field editor, and its two painting
 // steps.
 //

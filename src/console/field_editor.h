@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // field_editor.h: the line field editor, editing one line of text in place
 // on the text screen. It knows nothing of the configuration: it returns the
 // edited text and the key that ended the edit, and the caller decides.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // headless_output.cpp: the teletype echo for runs without a screen.
 #include "console/headless_output.h"
 

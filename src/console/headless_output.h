@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // headless_output.h: the plain lines written when there is no screen.
 //
 // Without a terminal the console layer echoes what a teletype would have

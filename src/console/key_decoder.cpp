@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // key_decoder.cpp: the decoding of terminal key sequences.
 #include "console/key_decoder.h"
 

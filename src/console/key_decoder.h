@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // key_decoder.h: key bytes from a terminal -> the key codes of the DOS
 // keyboard.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // multitasker.cpp: detection of a multitasking host and time-slice release.
 //
 // The DOS program probed for OS/2, Windows and DESQview in that order. On

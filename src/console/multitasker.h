@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // multitasker.h: which multitasking host the program runs under, and the
 // release of the rest of its time slice to it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // palette_fade.cpp: the fades of the colour palette.
 //
 // The DAC is the platform's model of the VGA colour registers; on a

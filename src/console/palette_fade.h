@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // palette_fade.h: the modelled VGA DAC (64 entries of 6-bit red, green and
 // blue) and the fades that darken it to black and bring it back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run_output.cpp: where a run's report lines go.
 //
 // The lines of the console's headless echo go to standard output as well;

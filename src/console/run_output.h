@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run_output.h: the run's own report lines and how much of a run is shown.
 //
 // Every warning, failure and summary line of a run goes through RunLine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // screen_presenter.cpp: the difference of two screens as escape sequences.
 //
 // Colours: the DOS attribute has the foreground in bits 0..3, the background

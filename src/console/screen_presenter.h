@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // screen_presenter.h: the screen model -> terminal bytes.
 //
 // Keeps what the terminal shows and sends only the cells that differ from

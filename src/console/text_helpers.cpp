@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // text_helpers.cpp: the small text routines every subsystem shares: the
 // number test and the upper-casing by the country table. None writes to the
 // screen, reports an error or keeps state.

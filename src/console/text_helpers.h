@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // text_helpers.h: the small text routines shared by every subsystem. None
 // writes to the screen, reports an error or keeps state.
 #pragma once

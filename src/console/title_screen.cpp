@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // title_screen.cpp: the title image and its display.
 //
 // The image is built at compile time from its description: the two frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // title_screen.h: the fixed title image and the palette fades.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // version.h: the program's version and rights notice, in one place. The
 // build reads the version from here too (CMakeLists.txt), so the package,
 // the banner, the title screen and --version never disagree.

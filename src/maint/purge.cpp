@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // purge.cpp: the purge of old dated archives and its date arithmetic.
 //
 // The DOS program counted seconds in 32 bits, which ends in January 2038;

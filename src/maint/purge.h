@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // purge.h: deletion of dated archives older than the purge age, with the
 // date arithmetic it rests on.
 #pragma once

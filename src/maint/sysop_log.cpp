@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sysop_log.cpp: the entry that tells the operator when the system was last
 // backed up.
 //

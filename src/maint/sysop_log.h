@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sysop_log.h: the framed entry appended to the host's "Sysop.Log".
 #pragma once
 

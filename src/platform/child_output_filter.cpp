@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // child_output_filter.cpp: escape sequences dropped, UTF-8 to code page 437.
 //
 // Sequences recognised (ECMA-48 forms, as terminals parse them): CSI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // child_output_filter.h: turns a child's terminal output into code page 437
 // characters for the screen model.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // child_process.cpp: fork and exec with the output caught on a
 // pseudo-terminal or a pipe.
 //

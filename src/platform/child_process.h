@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // child_process.h: running a native program as a child and waiting for it.
 //
 // The child is started directly (execv, never through a shell), its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cp437.cpp: the code page 437 table, both ways.
 //
 // One table of code points, the glyphs the colour text screen showed for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cp437.h: code page 437, the character set of the screen and the files.
 #pragma once
 

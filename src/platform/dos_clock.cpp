@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_clock.cpp: the system date and time in local time, as DOS reports it.
 #include "platform/dos_clock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_clock.h: the system date and time, in local time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_dirs.cpp: current drive and directory, change and make directory.
 //
 // Each drive keeps its own current directory, as under DOS. The process's

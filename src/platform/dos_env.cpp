@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_env.cpp: the environment and the program's own path.
 #include <unistd.h>
 

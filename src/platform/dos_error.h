@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_error.h: the DOS error numbers that failures carry through the program.
 // 0 means success everywhere a function returns one of these.
 #pragma once

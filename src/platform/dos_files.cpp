@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_files.cpp: whole-file records, appending text, erase, rename and the
 // packed time stamps.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_find.cpp: attributes, DOS wildcards and find first / find next.
 //
 // A search lists its directory once, at find first, keeping the names that

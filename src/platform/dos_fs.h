@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_fs.h: the DOS file-system view over the host's files.
 //
 // Every path the program handles is a DOS path: a drive letter and colon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_params.cpp: the command-line parameters as DOS hands them over.
 #include "platform/dos_params.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_params.h: the program's command-line parameters, numbered from 1.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_path.cpp: the drive map and the resolution of DOS paths on the host.
 //
 // A DOS path is taken apart into its drive and components, "." and ".."

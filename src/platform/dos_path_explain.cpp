@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_path_explain.cpp: a DOS path's Linux path and the cause that stops it.
 //
 // The DOS view resolves a path only while every directory on the way

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_path_explain.h: what a DOS path names on this host and why it cannot
 // be used, for messages that a sysop can act on.
 #pragma once

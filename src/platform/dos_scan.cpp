@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_scan.cpp: the directory scan and file stamps. Names are matched and
 // ordered as find first / find next match and order them, so the scan
 // sees exactly the files a bridge packs from the same pattern.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_scan.h: a directory looked at as an archiver would take it, for the
 // checks around an archiver run: which entries match a DOS pattern and what
 // each is (a file to pack, a subdirectory, something no archiver can store),

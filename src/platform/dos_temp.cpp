@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_temp.cpp: mkdtemp in a DOS directory. The name is made random and
 // the directory created in one step, so no planted entry can stand in its
 // place.

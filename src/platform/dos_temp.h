@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_temp.h: a private working directory of the run's own, made where no
 // one else can have prepared it.
 #pragma once

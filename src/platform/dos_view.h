@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_view.h: the state of the emulated DOS file system that the dos_*.cpp
 // files share (drive map, current drive and directories) and the helpers
 // they build on. Internal to the platform layer: nothing above it includes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_lock.cpp: run locks with flock(2). The descriptor is kept open on
 // purpose for the rest of the process; the kernel drops the lock when the
 // process ends, however it ends, so a killed run never leaves a stale lock.

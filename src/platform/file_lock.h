@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_lock.h: an advisory lock on a file, held until the process ends.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // host_program.cpp: the host program search. The DOS view's own PATH
 // search (";" lists of DOS paths) is the program search of the archiver
 // runs; this one is for programs named by their Linux names only.

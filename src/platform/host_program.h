@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // host_program.h: where a host program (an archiver, the archive reader) is
 // found on this machine, for the parts that run one by its Linux name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lstring.h: the length-prefixed text of the program's records.
 //
 // An LString<N> is laid out exactly as the text fields of the files: one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // path_helpers.cpp: the file tests and directory routines every subsystem
 // shares. None writes to the screen or keeps state; the path routines work
 // on their argument cut to 79 characters, as the DOS program's string[79]

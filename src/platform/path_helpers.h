@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // path_helpers.h: the file tests and directory routines shared by every
 // subsystem. None writes to the screen or keeps state.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // process_exit.cpp: the exit chain and the break signals.
 //
 // The signal handlers do only what is safe inside a handler: remember the

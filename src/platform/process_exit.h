@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // process_exit.h: how the process ends.
 //
 // The program keeps a chain of exit procedures as a DOS program does: one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // program_locations.cpp: host-side program lookup for the child runner.
 #include "platform/program_locations.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // program_locations.h: host directories where a child program is looked
 // for outside the DOS view: a Linux PATH list, and the bridges that came
 // with this program.

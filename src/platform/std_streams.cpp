@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // std_streams.cpp: writes to standard output and error, and the journal test.
 #include "platform/std_streams.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // std_streams.h: standard output and standard error as plain line sinks.
 //
 // Writes that cannot be made (a closed pipe, a full disk, a reader gone)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // terminal.cpp: termios, window size and the waits of the console layer.
 //
 // Key input comes from standard input when it is a terminal, else from

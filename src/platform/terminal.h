@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // terminal.h: the host terminal under the console layer.
 //
 // The only code that knows termios and ioctl. It says whether standard

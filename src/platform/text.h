@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // text.h: the small comparisons and cuts of plain text that every layer
 // needs. DOS names compare without regard to the case of the letters A..Z;
 // bytes 80h..FFh compare as they are, as the host's names store them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vga_dac.cpp: the modelled DAC.
 //
 // The standard palette is the EGA-compatible one the VGA BIOS loads for the

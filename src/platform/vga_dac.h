@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vga_dac.h: the modelled VGA colour registers (the DAC).
 //
 // 64 entries of 6-bit red, green and blue, holding the standard VGA text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // banner.cpp: the start-up and closing banner.
 #include "run/banner.h"
 

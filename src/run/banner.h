@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // banner.h: the three lines the program opens and closes with.
 #pragma once
 

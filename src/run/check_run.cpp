@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // check_run.cpp: the answer to "will tonight's backup work?".
 //
 // Each line starts with its verdict: "ok", "note" (worth knowing, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // check_run.h: `qmbackup --check`, whether tonight's backup would run
 // clean, answered without changing anything.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // command_line.cpp: the options of a run, read from left to right.
 //
 // A DOS-style parameter is judged on its first 8 characters: "-" or "/"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // command_line.h: what the options of a run ask for, read without acting.
 #pragma once
 

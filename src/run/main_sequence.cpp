@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main_sequence.cpp: the spine of every run.
 //
 // One thread of control, one fixed order. No step returns a status: each

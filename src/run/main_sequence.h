@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main_sequence.h: the fixed order of a backup run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // purge_only.cpp: the run of -M.
 #include "run/purge_only.h"
 

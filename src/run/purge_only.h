@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // purge_only.h: the run of -M, a purge of old dated archives and nothing else.
 #pragma once
 

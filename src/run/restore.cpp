@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // restore.cpp: a combined archive unpacked into a directory of its own.
 //
 // The same reader that checks the backups (7-Zip) does the unpacking, so a

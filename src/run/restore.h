@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // restore.h: `--restore DIR [ARCHIVE]`, a combined archive unpacked into
 // a directory of its own, an area per folder.
 #pragma once

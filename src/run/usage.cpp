@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // usage.cpp: the texts of "--help" and "--version", in one place so that
 // each option's line sits beside the others'.
 #include "run/usage.h"

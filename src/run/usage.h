@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // usage.h: the texts of "--help" and "--version".
 #pragma once
 

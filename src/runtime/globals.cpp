@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // globals.cpp: the run-wide values of the main sequence. All start zeroed.
 #include "runtime/globals.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // globals.h: the run-wide values that the main sequence owns.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run_error.cpp: the run-time error stop and the plain end of the process.
 //
 // The DOS program stopped with "Runtime error N"; the number is also the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run_error.h: the run-time error stop.
 #pragma once
 

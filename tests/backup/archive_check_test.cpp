@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archive_check_test.cpp: the scan compared with a listing, case by case.
 #include "backup/archive_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archive_reader_test.cpp: the reader's technical listing read into
 // members, from listings as 7z writes them for zip, lzh and arj archives,
 // fed in pieces as a pipe delivers them.

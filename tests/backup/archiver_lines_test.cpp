@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // archiver_lines_test.cpp: the last lines of an archiver's output, as the
 // report of a failed run shows them.
 #include "backup/archiver_lines.h"

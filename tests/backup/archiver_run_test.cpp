@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the program search, the archiver run and the capture of its
 // output in the activity window, with small shell-script archivers in a
 // real temporary directory.

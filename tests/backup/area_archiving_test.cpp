@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of area archiving: the tail of every area with every archiver row,
 // in its text form and as the argument list; which areas are enabled; and
 // the backup directory made level by level in real temporary directories.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // area_scan_test.cpp: an area seen as the archiver will take it, over a
 // real directory: files by mask in name order with their stamps, what is
 // left out and why, the errors of a directory that cannot be searched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // backup_steps_test.cpp: ArchiveAreas and CombineArchives against a
 // runner that records what would be started and answers as the archiver
 // and the reader would: the tails and their order, the read-backs, the

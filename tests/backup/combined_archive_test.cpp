@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the combined archive's tail (its list with the blanks between
 // the names, the extra areas by presence), the temporary name that nothing
 // else can take, and the clean-up of the area archives, in real temporary

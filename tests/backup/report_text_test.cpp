@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // report_text_test.cpp: figures and causes as the report lines write them.
 #include "backup/report_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the run screen: the box and its labels cell for cell, the marks
 // of every slot in every state, the base name of the combined archive and
 // the names that -B may not give.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run_summary_test.cpp: the closing line of a run from its outcome, and the
 // warning of what an area leaves out.
 #include "backup/run_summary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the archiver table: the four rows exactly as stored, blanks
 // included, and the row look-up that never goes outside 1..4.
 #include <gtest/gtest.h>

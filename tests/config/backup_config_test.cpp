@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the configuration record: the defaults byte by byte, loading and
 // saving "QmBackup.Cfg" unchanged, and the stops for missing and damaged
 // files (their exact notices are checked against the built program).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // config_test_dir.h: a real temporary directory for the configuration file
 // tests, mapped as drive D: and made the working directory, with QUILLMAR
 // cleared and the records zeroed as at the start of the program.

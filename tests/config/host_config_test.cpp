@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the host's record: the seven directories at their offsets, the
 // file found under the configured home directory, and the stops for a
 // missing or cut "Config.Qm".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // crt_test.cpp: the window writer of the screen model: control characters,
 // wrapping and scrolling inside the window, colours, direct cells, keys.
 // The layer is not started, so it stays headless and draws only the model.

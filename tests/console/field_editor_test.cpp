@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the line field editor: scripted keys over the in-memory screen,
 // checking the returned text, the exit key, the field's cells and where the
 // cursor ends.

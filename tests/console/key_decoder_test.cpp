@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // key_decoder_test.cpp: terminal byte sequences -> DOS key codes.
 #include "console/key_decoder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Multitasker detection order and its notice, checked on the in-memory
 // screen with injected probe answers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // palette_fade_test.cpp: the level arithmetic and the two fades over the
 // modelled DAC.
 #include "console/palette_fade.h"

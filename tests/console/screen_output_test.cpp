@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // screen_output_test.cpp: what reaches the terminal and what reaches a
 // file: the presenter's batched differences and the headless plain lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared text routines: the number test and the upper-casing.
 #include "console/text_helpers.h"
 

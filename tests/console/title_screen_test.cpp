@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // title_screen_test.cpp: the title image cell by cell where a slip would
 // show, and what ShowTitleScreen leaves on the screen.
 #include "console/title_screen.h"

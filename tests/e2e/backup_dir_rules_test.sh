@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # backup_dir_rules_test.sh: what a run may do to the backup directory.
 # A failed night never purges (four failing nights under a fixed clock keep
 # every good dated archive, a good night then purges and names what it

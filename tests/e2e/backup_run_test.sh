@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # backup_run_test.sh: whole backup runs of the built program with the real
 # archivers (zip, arj, lha through the bridges), checked with the real
 # listing tools (unzip, arj, lhasa). Each case lays out its own sample

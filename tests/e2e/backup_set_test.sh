@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # backup_set_test.sh: what makes the backup set trustworthy, with the real
 # archivers and the real reader (7z): an area that is removed or emptied
 # after a good night keeps its last copy; an archiver that says it did well

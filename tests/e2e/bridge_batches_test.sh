@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # bridge_batches_test.sh: an area with more files than one host archiver
 # command line can take. The bridges fill each run up to the system's
 # argument space; here that space is made small (a 256 KB stack gives the

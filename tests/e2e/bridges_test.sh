@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # bridges_test.sh: the archiver bridges PkZip.Exe, Arj.Exe and Lha.Exe with
 # the real zip, arj and lha, checked with unzip, arj and lhasa: exact names,
 # no directories, blanks in paths, names beginning with "-", DOS wildcards,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # build_options_test.sh: the build needs only cmake and g++. Configured as
 # on a machine without GoogleTest (find_package made to fail), the tree
 # still configures, offers the program and the bridges, leaves the unit

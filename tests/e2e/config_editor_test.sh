@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # config_editor_test.sh: the configuration editor (-C) in a real terminal
 # (tmux, 80x25), driven with keys as a user types them. Each case checks
 # the screen with capture-pane (text and, for the selection, the colour of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # config_files_test.sh: the built program against missing, damaged, foreign
 # and unreadable configuration files: the exact notices, the exit codes, and
 # that nothing of the run (title, archives, log entry) happens after a stop.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # cron_output_test.sh: what a run without a terminal writes, as cron mails
 # it and the journal files it. A good run of a 2,000-file installation is a
 # short summary on standard output and nothing on standard error, with

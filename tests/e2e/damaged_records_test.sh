@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # damaged_records_test.sh: the built program against hand-damaged records:
 # length bytes of 255 (a text then reads as its whole field, zeros and
 # leftovers included), records cut short by a byte, an archiver row of 9,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # faults_disk_test.sh: a disk that fills up and a backup directory that
 # cannot be made or written. A full disk is a file-size limit (ulimit -f,
 # in 1024-byte blocks) on the run: the program must meet EFBIG as a failed

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # faults_interrupt_test.sh: a run that loses its archiver or is itself
 # stopped half-way. The archiver killed in the middle of an area or of the
 # combined archive, and Ctrl-C (SIGINT) or SIGTERM at those two moments:

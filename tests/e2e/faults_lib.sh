@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # faults_lib.sh: the small installation the fault tests share. Source it
 # after lib.sh.
 #   make_site ROOT            host home ROOT/bbs (files, Data, Logs/Sysop.Log),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # faults_lock_test.sh: two runs on one backup directory at once. The second
 # refuses with a clear message and exit code 33 before it writes anything;
 # the first goes on undisturbed and makes a whole combined archive. The

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # faults_paths_test.sh: awkward names in the records and on the command
 # line. Blanks, quotes, semicolons, "$(...)" and leading dashes in the host
 # path, an area directory, an extra path and the backup path reach the

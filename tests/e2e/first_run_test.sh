@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # first_run_test.sh: a new installation as the README lays it out. The
 # README's own crontab line and systemd unit are taken out of README.md and
 # run as cron and systemd would (env -i, /bin/sh, a test install made with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # headless_capture_test.sh: the archiver's output in a --verbose run without a
 # terminal (as under cron). Every line the archiver writes is a line of its
 # own, whole and in order, between its area's "busy" and "done" marks, also

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # host_record_test.sh: the host's record as the run reads it. The file
 # area's directory has no fixed width in Config.Qm: a path longer than the
 # other directories may hold reaches the archiver whole.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # lib.sh: shared helpers of the whole-program tests. Source it after
 # setting nothing; it reads the build directory from $1.
 #   BUILD   the build directory (qmbackup, archivers/, tools/)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # maint_cli_test.sh: the command line, the purge and the sysop-log entry
 # through the built program: -A and -B for one run, -B taking -M as its
 # value, -M alone (its exit codes and its two lines), -M before -C and -C

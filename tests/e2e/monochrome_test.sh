@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # monochrome_test.sh: the screens on a real terminal (tmux) with NO_COLOR:
 # the same cells, with no colour sequences but bold, faint and reverse; and
 # a terminal that TERM names as having no alternate screen (vt100) drawn on

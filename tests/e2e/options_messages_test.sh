@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # options_messages_test.sh: asking for help never starts a backup; unknown
 # options are named (a "--" one refused); -A and -B say what they use
 # instead; and the messages that stop a run name the Linux path and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # package_test.sh: the Debian package as a sysop gets it. scripts/package
 # makes it from this build; unpacked into a temporary root it holds the
 # layout, the stripped binaries and the documents Debian asks for; the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # restore_test.sh: `--restore DIR [ARCHIVE]` through the built program with
 # the real archivers and the real reader. A round trip for zip, arj and lha
 # over a host tree with blanks and mixed case in its names and a few

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # run_screen_test.sh: the backup run screen in a real terminal (tmux, 80x25)
 # while a run is under way: the box, its labels, the marks as the areas go
 # by, the "Archiving " line, and the archiver's output inside the activity

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # spine_test.sh: the order of a run as seen from outside: started from
 # another directory it reads QmBackup.Cfg there and ends in the program's
 # own directory; the run reaches its end even when every area is off; a

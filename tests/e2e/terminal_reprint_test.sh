@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # terminal_reprint_test.sh: what a terminal run leaves on the main screen
 # when it ends. The last screen stands there as it was, each cell in its
 # colours and down to the empty line that closed its message, so the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # terminal_restore_test.sh: a run stopped by Ctrl-C, SIGTERM or SIGHUP in
 # the middle of its screens gives the terminal back as it found it: cooked
 # mode with echo, the main screen, a visible cursor; Ctrl-C ends with 255

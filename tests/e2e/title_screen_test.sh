@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # title_screen_test.sh: a backup run on a real 80x25 terminal (tmux): the
 # title screen's heading and version while the run goes on, and the closing
 # banner left alone on the screen after the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_config_file.cpp: any bytes as "QmBackup.Cfg".
 //
 // The file is read with LoadConfig as a backup run reads it, then checked

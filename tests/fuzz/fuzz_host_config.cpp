@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_host_config.cpp: any bytes as the host's "Config.Qm".
 //
 // The file is read with LoadHostConfig from the Host Path of an otherwise

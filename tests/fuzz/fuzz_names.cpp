@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_names.cpp: any text as a directory, as QUILLMAR, and as a -B name.
 //
 // Properties: WithBackslash keeps the text (cut to 79) and closes it with

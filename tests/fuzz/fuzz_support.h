@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_support.h: what the fuzz targets share.
 //
 // The loaders end the process on a bad file, as the program must. Under the

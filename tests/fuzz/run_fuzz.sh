@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # run_fuzz.sh BUILD_DIR TARGET SECONDS: runs one fuzz target for a bounded
 # time from a small seed corpus made here (records written by the tools of
 # the same build, a few names and paths). Exits 0 when the fuzzer found

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tail_expect.h: the command tails as the record layout says they must be,
 // built independently with std::string, for the fuzz targets to hold the
 // program's tails against.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // maint_test_dir.h: what the purge and log tests share beside the mapped
 // temporary drive D: - file times set in local time, and running a piece
 // of code as an ordinary user, so that a read-only file is read-only even

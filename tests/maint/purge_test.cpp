@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the purge of old dated archives and of the date arithmetic: the
 // day and seconds counts against the standard library's calendar for every
 // day a DOS time stamp can carry, and purges over real files whose times

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the sysop-log entry: the seven lines byte for byte, the date and
 // time texts, the frame that keeps its width, the append to a real file
 // with its end-of-file-mark rule, and the run-time error stops.

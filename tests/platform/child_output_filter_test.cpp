@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the filter between a child's terminal output and the screen.
 #include "platform/child_output_filter.h"
 

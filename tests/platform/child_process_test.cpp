@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of running a native child: output capture on a pseudo-terminal
 // and through a pipe, exit status, start failures and the break while a child runs.
 #include "platform/child_process.h"

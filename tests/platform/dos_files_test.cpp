@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records, text appending, erase, rename and the packed time stamps.
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS wildcards, find first / find next and attributes.
 #include <unistd.h>
 

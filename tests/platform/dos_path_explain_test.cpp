@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the explanation of a DOS path: the Linux path it names, also
 // past a missing directory, and the cause that stops it, in the words the
 // messages use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drive map, resolution of DOS paths, current drive and directory.
 #include <sys/stat.h>
 

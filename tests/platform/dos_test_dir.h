@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dos_test_dir.h: a real temporary directory mapped as drive D: and made the
 // process's working directory; the view is read again around each test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // host_program_test.cpp: the host program search over a PATH of real
 // directories.
 #include "platform/host_program.h"

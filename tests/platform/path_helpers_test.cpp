@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared file tests and directory routines, over real temporary
 // directories mapped as drive D:.
 #include "platform/path_helpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit chain and the break signals, each in a child process of its own.
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the command-line options that change a backup run (-A, -B) and
 // of the ones that end the process before any backup (--help, --version,
 // -M without a configuration). The runs of -C and -M over real

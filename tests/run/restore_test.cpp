@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of what a restore may write: the names that are refused whatever
 // the archive holds, and the area folder each member of a combined archive
 // fills. The restore itself, with the real reader, is a whole-program test.
