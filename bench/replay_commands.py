@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """replay_commands.py: the host programs a traced backup run started, as a
 shell script that starts them again directly, in the same order, in the same
 directories, with the renames and deletions the run made between them.
