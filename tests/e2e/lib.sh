@@ -39,10 +39,10 @@ FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
 # `env "${FAKE_TIME_ENV[@]}" command` where a command (setpriv) must run
 # before the program without the library.
 fake_time_env() {  # [-f] "YYYY-MM-DD hh:mm:ss"
-  local spec
-  if [ "$1" = -f ]; then spec=$2; else spec="@$1"; fi
+  local clock
+  if [ "$1" = -f ]; then clock=$2; else clock="@$1"; fi
   [ -n "$FAKETIME_LIB" ] || { echo "libfaketime is needed (see scripts/install-deps)" >&2; return 1; }
-  FAKE_TIME_ENV=(NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1 "FAKETIME=$spec"
+  FAKE_TIME_ENV=(NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1 "FAKETIME=$clock"
     "LD_PRELOAD=$FAKETIME_LIB${LD_PRELOAD:+:$LD_PRELOAD}"
     "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 }
