@@ -116,12 +116,6 @@ namespace {
 // "Data Directory": the slot's label, which the report lines begin with.
 std::string Label(int area) { return std::string(Area(area).Label); }
 
-std::string HostText(std::string_view dosPath) {
-  std::string host;
-  if (dos::ToHostPath(dosPath.empty() ? "." : dosPath, host) != 0) host.assign(dosPath);
-  return host;
-}
-
 bool IsArjRow(const ArchiverEntry& row) { return SameText(TrimRight(row.Extension.View()), "Arj"); }
 
 // Remove every entry of the backup directory named like an area archive of
@@ -154,13 +148,13 @@ void VerifyAreaArchive(ChildRunner& runner, int area, std::string_view archive, 
     return;
   }
   if (!test.Good()) {
-    outcome.Fail(area, FailCause::TestFailed, test.Run, HostText(archive));
+    outcome.Fail(area, FailCause::TestFailed, test.Run, HostPathText(archive));
     return;
   }
   std::vector<ArchiveMember> members;
   ReaderRun list = ListArchive(runner, archive, members);
   if (!list.Good()) {
-    outcome.Fail(area, FailCause::TestFailed, list.Run, HostText(archive));
+    outcome.Fail(area, FailCause::TestFailed, list.Run, HostPathText(archive));
     return;
   }
   const std::string dirText(dir);
@@ -206,7 +200,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
 
   std::vector<std::string> covered;  // the areas' own directories, as subdirectories are no loss
   for (int area = 1; area <= AreaCount; ++area)
-    if (AreaIsEnabled(config, area)) covered.push_back(HostText(AreaDirectory(config, hostCfg, area)));
+    if (AreaIsEnabled(config, area)) covered.push_back(HostPathText(AreaDirectory(config, hostCfg, area)));
   for (int area = 1; area <= AreaCount; ++area) {
     const std::uint8_t slot = static_cast<std::uint8_t>(area);
     SlotReport& report = outcome.Slot[area];
@@ -230,15 +224,15 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     report.Subdirs = scan.Subdirs;
     report.Special = scan.Special;
     report.Own = scan.Own;
-    if (scan.Error == 0) WarnLeftOut(Label(area), HostText(dir), scan, covered);
+    if (scan.Error == 0) WarnLeftOut(Label(area), HostPathText(dir), scan, covered);
 
     if (blocked[area]) {
-      outcome.Fail(area, FailCause::NotRemovable, {}, HostText(archive));
+      outcome.Fail(area, FailCause::NotRemovable, {}, HostPathText(archive));
     } else if (scan.Error != 0) {
-      outcome.Fail(area, FailCause::DirectoryMissing, RunOf(scan.Error, 0), HostText(dir));
+      outcome.Fail(area, FailCause::DirectoryMissing, RunOf(scan.Error, 0), HostPathText(dir));
     } else if (scan.Files.empty()) {
       report.Result = SlotResult::Empty;
-      RunLine(LineKind::Warning, Label(area) + " (" + HostText(dir) + "): no file matches " +
+      RunLine(LineKind::Warning, Label(area) + " (" + HostPathText(dir) + "): no file matches " +
                                      std::string(AreaMask(config, area)) + ", nothing to archive");
     } else {
       const ScannedFile* large = nullptr;
@@ -258,7 +252,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
         if (!run.Succeeded())
           outcome.Fail(area, run);
         else if (!FileExists(archive))
-          outcome.Fail(area, FailCause::ArchiveMissing, run, HostText(archive));
+          outcome.Fail(area, FailCause::ArchiveMissing, run, HostPathText(archive));
         else
           VerifyAreaArchive(runner, area, archive, dir, scan, outcome);
       }

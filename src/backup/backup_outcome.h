@@ -61,14 +61,9 @@ struct BackupOutcome {
   std::string BackupDir;        // the backup directory as a full DOS path
 
   SlotReport Slot[12];        // slots 1..11; [0] unused
-  bool SlotFailed[12] = {};   // slots 1..11: Slot[s].Result == Failed
-  ChildRun SlotRun[12] = {};  // how each failed slot's archiver run ended
-  bool CombinedHeldBack = false;  // no combined run: the older archive kept
 
   // Slot failed for cause; run is the archiver run it was about.
   void Fail(int slot, FailCause cause, const ChildRun& run = {}, std::string detail = {}) {
-    SlotFailed[slot] = true;
-    SlotRun[slot] = run;
     Slot[slot].Result = SlotResult::Failed;
     Slot[slot].Cause = cause;
     Slot[slot].Run = run;
@@ -87,7 +82,7 @@ struct BackupOutcome {
 
   bool AnyFailed() const {
     for (int s = 1; s <= 11; ++s)
-      if (SlotFailed[s]) return true;
+      if (Slot[s].Result == SlotResult::Failed) return true;
     return false;
   }
 };

@@ -103,12 +103,6 @@ CommandTail CombinedTail(const BackupConfig& config, const ArchiverEntry& row,
 
 namespace {
 
-std::string HostText(std::string_view dosPath) {
-  std::string host;
-  if (dos::ToHostPath(dosPath, host) != 0) host.assign(dosPath);
-  return host;
-}
-
 std::string AreaArchiveName(int area, std::string_view ext) { return std::string(Area(area).Stem) + std::string(ext); }
 
 // The combined archive this run replaces, in the current (backup)
@@ -152,7 +146,7 @@ bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vect
   if (!ok) {
     if (FileExists(name)) dos::EraseFile(name);
     if (slot.Result != SlotResult::Failed)
-      outcome.Fail(area, FailCause::CarryFailed, {}, HostText(previous));
+      outcome.Fail(area, FailCause::CarryFailed, {}, HostPathText(previous));
     return false;
   }
   slot.Carried = true;
@@ -175,7 +169,7 @@ bool VerifyCombined(ChildRunner& runner, std::string_view temp, const std::vecto
   }
   std::vector<ArchiveMember> members;
   if (!test.Good() || !ListArchive(runner, temp, members).Good()) {
-    outcome.Fail(CombinedSlot, FailCause::TestFailed, test.Run, HostText(temp));
+    outcome.Fail(CombinedSlot, FailCause::TestFailed, test.Run, HostPathText(temp));
     return false;
   }
   std::vector<ScannedFile> expected;
@@ -247,7 +241,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
     if (carryFailed || !CarryOver(runner, previous, previousMembers, area, bareExt, outcome)) {
       carryFailed = true;
       if (outcome.Slot[area].Result == SlotResult::Empty)
-        outcome.Fail(area, FailCause::CarryFailed, {}, HostText(previous));
+        outcome.Fail(area, FailCause::CarryFailed, {}, HostPathText(previous));
     }
   }
 
@@ -293,8 +287,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
 
   if (keepPrevious) {
     ReleaseTemp();
-    outcome.Fail(CombinedSlot, FailCause::HeldBack, {}, HostText(previous));
-    outcome.CombinedHeldBack = true;
+    outcome.Fail(CombinedSlot, FailCause::HeldBack, {}, HostPathText(previous));
     MarkArea(CombinedSlot, SlotState::Skipped);  // held back on purpose: not an archiver's failure
   } else if (!run.Succeeded() || !FileExists(tempName.View())) {
     ReleaseTemp();
@@ -312,7 +305,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
       MarkArea(CombinedSlot, SlotState::Done);
     } else {
       ReleaseTemp();
-      outcome.Fail(CombinedSlot, FailCause::ArchiveMissing, {}, HostText(ArgOf(target.View())));
+      outcome.Fail(CombinedSlot, FailCause::ArchiveMissing, {}, HostPathText(ArgOf(target.View())));
       MarkArea(CombinedSlot, SlotState::Failed);
     }
   }

@@ -19,12 +19,10 @@ namespace {
 // A lock file that is a symlink was planted: following it would create or
 // lock a file of someone else's choosing. Nothing has been written yet.
 [[noreturn]] void RefuseLinkedLock(std::string_view lock) {
-  std::string host;
-  dos::ToHostPath(lock, host);
   crt::WriteLn();
   crt::TextColor(11);
   crt::Write("        The run lock ");
-  crt::Write(host.empty() ? lock : std::string_view(host));
+  crt::Write(HostPathText(lock));
   crt::WriteLn(" is a symbolic link; it is never followed.");
   crt::WriteLn();
   crt::TextColor(15);

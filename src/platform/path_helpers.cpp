@@ -70,6 +70,12 @@ int ChangeToDir(std::string_view dir) {
   return dos::ChangeDir(dir);
 }
 
+std::string HostPathText(std::string_view dosPath) {
+  std::string host;
+  if (dos::ToHostPath(dosPath.empty() ? "." : dosPath, host) != 0) host.assign(dosPath);
+  return host;
+}
+
 LString<255> InCurrentDir(std::string_view path) {
   LString<255> full{};
   if (IsAbsolute(path) || (path.size() >= 2 && path[1] == ':')) return full.Assign(path);

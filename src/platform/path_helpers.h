@@ -3,6 +3,7 @@
 // subsystem. None writes to the screen or keeps state.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/lstring.h"
@@ -34,6 +35,11 @@ inline bool IsAbsolute(std::string_view p) {
   if (!p.empty() && (p[0] == '\\' || p[0] == '/')) return true;
   return p.size() >= 3 && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
 }
+
+// The Linux path of a DOS path, for a message: an empty path names the
+// current directory; a path that maps to none (an unmapped drive) is given
+// as it stands.
+std::string HostPathText(std::string_view dosPath);
 
 // path as a full DOS path: a path with a drive or from a root as it stands,
 // a relative one below the current directory with one backslash between.

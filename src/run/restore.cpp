@@ -30,13 +30,6 @@
 
 namespace {
 
-// The Linux path of a DOS path, for messages; the DOS path when unmapped.
-std::string Shown(std::string_view dosPath) {
-  std::string host;
-  if (dos::ToHostPath(dosPath, host) != dos::Ok) return std::string(dosPath);
-  return host;
-}
-
 [[noreturn]] void Refuse(const std::string& what, std::string_view hint) {
   RunLine(LineKind::Failure, "Nothing was restored: " + what);
   if (!hint.empty()) RunLine(LineKind::Failure, hint);
@@ -80,7 +73,7 @@ LString<255> NewestCombined(const CommandLine& line) {
   const LString<255> newest = NewestArchiveOf(dir, names);
   if (newest.Empty())
     Refuse("no combined archive " + (line.NameGiven && !line.Name.Empty() ? names.front() : "QMBackup." + ext + " or QMB-nnnn." + ext) +
-               " in " + Shown(dir) + ".",
+               " in " + HostPathText(dir) + ".",
            "Name the archive to restore: qmbackup --restore DIR ARCHIVE");
   return newest;
 }
@@ -100,7 +93,7 @@ void SayReaderFailure(std::string_view archive, const ReaderRun& run) {
   std::string text;
   for (char c : said) text += c == '\n' ? ' ' : c;
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  if (!text.empty()) RunLine(LineKind::Failure, Shown(archive) + ": 7z: " + text);
+  if (!text.empty()) RunLine(LineKind::Failure, HostPathText(archive) + ": 7z: " + text);
 }
 
 // The members of an archive that may be written, each unsafe one named in
@@ -117,7 +110,7 @@ bool SafeMembers(std::string_view archive, std::vector<ArchiveMember>& safe, boo
   allSafe = true;
   for (ArchiveMember& m : members) {
     if (const char* reason = UnsafeMemberReason(m)) {
-      RunLine(LineKind::Warning, "Skipped \"" + m.Name + "\" in " + Shown(archive) + ": " + reason + ".");
+      RunLine(LineKind::Warning, "Skipped \"" + m.Name + "\" in " + HostPathText(archive) + ": " + reason + ".");
       allSafe = false;
       continue;
     }
@@ -181,31 +174,31 @@ void RestoreRun(const CommandLine& line) {
   bool empty = false;
   if (DirExists(target.View())) {
     if (dos::DirIsEmpty(target.View(), empty) != dos::Ok || !empty)
-      Refuse(Shown(target.View()) + " is not empty.",
+      Refuse(HostPathText(target.View()) + " is not empty.",
              "Restore into a new or empty directory; nothing already there is overwritten.");
   } else if (FileExists(target.View()) || dos::IsLink(target.View())) {
-    Refuse(Shown(target.View()) + " is not a directory.", "Restore into a new or empty directory.");
+    Refuse(HostPathText(target.View()) + " is not a directory.", "Restore into a new or empty directory.");
   }
 
   // Everything is listed and checked before the first byte is written.
   std::vector<ArchiveMember> members;
   bool allSafe = true;
   if (!SafeMembers(archive.View(), members, allSafe))
-    Refuse(Shown(archive.View()) + " cannot be read as an archive.", {});
+    Refuse(HostPathText(archive.View()) + " cannot be read as an archive.", {});
   std::vector<ArchiveMember> areas;
   for (ArchiveMember& m : members) {
     if (AreaFolderOf(m.Name).empty()) {
-      RunLine(LineKind::Warning, "Skipped \"" + m.Name + "\" in " + Shown(archive.View()) + ": it is no area archive.");
+      RunLine(LineKind::Warning, "Skipped \"" + m.Name + "\" in " + HostPathText(archive.View()) + ": it is no area archive.");
       continue;
     }
     areas.push_back(std::move(m));
   }
-  if (areas.empty()) Refuse(Shown(archive.View()) + " holds no area archive.", {});
+  if (areas.empty()) Refuse(HostPathText(archive.View()) + " holds no area archive.", {});
 
   dos::MakeNewFilesPrivate();  // restored files hold the user records
   if (!DirExists(target.View()) && dos::MakeDir(target.View()) != dos::Ok)
-    Refuse(Shown(target.View()) + " cannot be made.", "Check that its parent directory exists and may be written.");
-  RunLine(LineKind::Info, "Restoring " + Shown(archive.View()) + " into " + Shown(target.View()));
+    Refuse(HostPathText(target.View()) + " cannot be made.", "Check that its parent directory exists and may be written.");
+  RunLine(LineKind::Info, "Restoring " + HostPathText(archive.View()) + " into " + HostPathText(target.View()));
 
   // The area archives land in the empty target first, each beside the
   // folder its files go to, and are removed once unpacked.
@@ -222,7 +215,7 @@ void RestoreRun(const CommandLine& line) {
     if (FileExists(inner.View())) dos::EraseFile(inner.View());
     if (ok) {
       RunLine(LineKind::Info, "Restored " + folderName + ": " + std::to_string(files.size()) +
-                                  (files.size() == 1 ? " file in " : " files in ") + Shown(folder.View()));
+                                  (files.size() == 1 ? " file in " : " files in ") + HostPathText(folder.View()));
     } else {
       RunLine(LineKind::Failure, folderName + ": " + area.Name + " could not be read whole");
       whole = false;

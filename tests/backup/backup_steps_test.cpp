@@ -133,7 +133,7 @@ TEST_F(BackupSteps, AreasRunInOrderReadBackAndMarked) {
   EXPECT_EQ(Outcome.Slot[1].Files, 2u);
   EXPECT_EQ(Outcome.Slot[1].Bytes, 17u);
   EXPECT_EQ(Outcome.Slot[2].Result, SlotResult::Empty);
-  EXPECT_FALSE(Outcome.SlotFailed[2]);
+  EXPECT_NE(Outcome.Slot[2].Result, SlotResult::Failed);
   EXPECT_EQ(Outcome.Slot[5].Cause, FailCause::DirectoryMissing);
   EXPECT_EQ(Outcome.Slot[5].Detail, (Home / "Logs").string());
   EXPECT_EQ(Outcome.Slot[3].Result, SlotResult::Skipped);
