@@ -17,6 +17,16 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/qmb-e2e.XXXXXX")
 # machine never see these sessions, nor these session names theirs.
 QMB_TMUX_SERVER=qmb-test-${WORK##*.}
 tmux() { command tmux -L "$QMB_TMUX_SERVER" "$@"; }
+# Run as root, some tests start the program as nobody (root passes every
+# permission check). A build below a directory only root may enter (a
+# clone in a mktemp -d directory) is out of nobody's reach: the program and
+# its bridges are then run from a copy in the work directory.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null &&
+   ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$QMB" 2>/dev/null; then
+  mkdir -p "$WORK/reach" && cp -a "$QMB" "$BUILD/archivers" "$WORK/reach/" && chmod 755 "$WORK" "$WORK/reach"
+  QMB=$WORK/reach/qmbackup
+  ARCH=$WORK/reach/archivers
+fi
 _lib_cleanup() {
   command tmux -L "$QMB_TMUX_SERVER" kill-server 2>/dev/null || true
   chmod -R u+w "$WORK" 2>/dev/null || true

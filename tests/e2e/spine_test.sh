@@ -28,7 +28,7 @@ check_eq "$(grep -c 'System backed up on' "$WORK/bbs/Logs/Sysop.Log")" 1 "log en
 # Headless, the closing banner repeats the opening one word for word, and a
 # repeated line of a run is written once.
 check_eq "$(grep -c '^Quillmar Backup v1.5$' "$WORK/out")" 1 "the banner once in a mail"
-check_eq "$(grep -o 'chdir("[^"]*")' "$WORK/trace" | tail -n 1)" "chdir(\"$BUILD\")" "ends in the program's directory"
+check_eq "$(grep -o 'chdir("[^"]*")' "$WORK/trace" | tail -n 1)" "chdir(\"$(dirname "$QMB")\")" "ends in the program's directory"
 
 # A working directory under no mapped drive: the view starts at the root of
 # C: (here mapped to $WORK/c), where QmBackup.Cfg is then read.
