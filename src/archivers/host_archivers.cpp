@@ -3,7 +3,10 @@
 //
 //   PkZip.Exe  zip -j -nw [-9] ARCHIVE -- FILES      (-j junks directories,
 //              -nw takes no name as a wildcard, -- ends the switches)
-//   Arj.Exe    arj a -e -y -- ARCHIVE FILES          (-e stores no paths)
+//   Arj.Exe    arj a -e -y -i -- ARCHIVE FILES       (-e stores no paths; -i
+//              shows no progress indicator, percentages and backspaces
+//              written twice for a small file and some 75 times for a
+//              400 KB one, read by nobody; the "Adding" lines stay)
 //   Lha.Exe    lha a ARCHIVE NAMES, started in the files' directory: this
 //              lha stores names as they are given and reads every argument
 //              after the archive as a file name
@@ -80,7 +83,7 @@ std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<st
       cmd.insert(cmd.end(), {archive, "--"});
       break;
     case BridgeKind::Arj:
-      cmd.insert(cmd.end(), {"a", "-e", "-y"});
+      cmd.insert(cmd.end(), {"a", "-e", "-y", "-i"});
       cmd.insert(cmd.end(), switches.begin(), switches.end());
       cmd.insert(cmd.end(), {"--", archive});
       break;

@@ -41,6 +41,10 @@ for row in "zip PkZip.Exe -ex Zip" "arj Arj.Exe a,-e Arj" "lha Lha.Exe a Lzh"; d
   check "! grep -q / <<<'$got'" "$exe stored no directories"
   check "[ ! -e '$OUT/Main.bak' ]" "$exe left no backup copy"
   check "grep -q Main <<<'$out'" "$exe passed the archiver's progress through"
+  if [ "$kind" = arj ]; then  # its lines, one a file, without the progress indicator
+    check_eq "$(grep -c '^Adding ' <<<"$out")" 5 "$exe: an Adding line a file"
+    check "! grep -q $'\b' <<<\"\$out\"" "$exe: no backspaces of a progress indicator"
+  fi
 
   # Adding to the existing archive (lha keeps a .bak of it, which must go).
   (cd "$SRC" && "$ARCH/$exe" $sw "$archive" "Main.DAT" >/dev/null 2>&1)
