@@ -1,42 +1,58 @@
 // SPDX-License-Identifier: MIT
-// archive_check.cpp: the listing compared with the scan. The members are
-// indexed by their names in upper case, so an area of many thousand files
-// costs one lookup per file.
+// archive_check.cpp: the listing compared with the scan. The files are
+// indexed by their names without case, so an area of many thousand files
+// costs one search per member, and the members need not be kept.
 #include "backup/archive_check.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "platform/text.h"
 
 namespace {
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = AsciiUpper(c);
-  return u;
+// Names in order with letters taken without case: names that differ only
+// in case lie side by side.
+bool UpperLess(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return AsciiUpper(x) < AsciiUpper(y); });
 }
 
 }  // namespace
 
-ListingCheck CheckListing(const std::vector<ScannedFile>& scanned,
-                          const std::vector<ArchiveMember>& members, const StampNow& now) {
-  std::unordered_multimap<std::string, std::uint64_t> listed;
-  listed.reserve(members.size());
-  for (const ArchiveMember& m : members)
-    if (!m.IsDir) listed.emplace(Upper(m.Name), m.Size);
+ListingMatcher::ListingMatcher(const ScannedFiles& scanned) : scanned_(scanned), listed_(scanned.size()) {
+  byName_.resize(scanned.size());
+  for (std::size_t i = 0; i < byName_.size(); ++i) byName_[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(byName_.begin(), byName_.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return UpperLess(scanned_.Name(a), scanned_.Name(b)); });
+}
+
+void ListingMatcher::Listed(const ArchiveMember& member) {
+  if (member.IsDir) return;
+  auto it = std::lower_bound(byName_.begin(), byName_.end(), member.Name,
+                             [&](std::uint32_t i, std::string_view name) { return UpperLess(scanned_.Name(i), name); });
+  for (; it != byName_.end() && SameText(scanned_.Name(*it), member.Name); ++it)
+    if (scanned_.Stamp(*it).Size == member.Size) listed_[*it] = true;
+}
+
+ListingCheck ListingMatcher::Check(const StampNow& now) const {
   ListingCheck check;
-  for (const ScannedFile& f : scanned) {
-    bool found = false;
-    auto range = listed.equal_range(Upper(f.Name));
-    for (auto it = range.first; it != range.second && !found; ++it) found = it->second == f.Stamp.Size;
-    if (found) continue;
-    const std::optional<dos::FileStamp> stamp = now(f.Name);
-    if (stamp && *stamp == f.Stamp)
-      check.Missing.push_back(f.Name);
+  for (std::size_t i = 0; i < scanned_.size(); ++i) {
+    if (listed_[i]) continue;
+    const std::string name(scanned_.Name(i));
+    const std::optional<dos::FileStamp> stamp = now(name);
+    if (stamp && *stamp == scanned_.Stamp(i))
+      check.Missing.push_back(name);
     else
-      check.Changed.push_back(f.Name);
+      check.Changed.push_back(name);
   }
   return check;
+}
+
+ListingCheck CheckListing(const ScannedFiles& scanned, const std::vector<ArchiveMember>& members,
+                          const StampNow& now) {
+  ListingMatcher matcher(scanned);
+  for (const ArchiveMember& m : members) matcher.Listed(m);
+  return matcher.Check(now);
 }
 
 std::string MissingText(const std::vector<std::string>& names) {

@@ -24,11 +24,27 @@ struct ListingCheck {
 // The stamp a scanned file has now, by its name; nullopt when it is gone.
 using StampNow = std::function<std::optional<dos::FileStamp>(std::string_view name)>;
 
-// Compare the scanned files with the archive's members: names as the DOS
-// view compares them (letters without case), sizes equal. now is asked
-// only about files that do not match.
-ListingCheck CheckListing(const std::vector<ScannedFile>& scanned,
-                          const std::vector<ArchiveMember>& members, const StampNow& now);
+// Compares an archive's members, as the listing arrives, with the files
+// handed to the archiver: names as the DOS view compares them (letters
+// without case), sizes equal. Keeps an index and a mark per file, never
+// the members.
+class ListingMatcher {
+ public:
+  explicit ListingMatcher(const ScannedFiles& scanned);
+  void Listed(const ArchiveMember& member);
+  // The files no member matched, in the scan's order, each either missing
+  // or changed; now is asked only about them.
+  ListingCheck Check(const StampNow& now) const;
+
+ private:
+  const ScannedFiles& scanned_;
+  std::vector<std::uint32_t> byName_;  // the files' indexes, names in order without case
+  std::vector<bool> listed_;
+};
+
+// The same for a listing at hand.
+ListingCheck CheckListing(const ScannedFiles& scanned, const std::vector<ArchiveMember>& members,
+                          const StampNow& now);
 
 // "3 files are missing from the archive: A.Txt, B.Txt, C.Txt" (up to five
 // names, then ", ..."); one file reads "1 file is missing ...".

@@ -17,9 +17,14 @@ constexpr std::size_t KeptLines = 8;
 // The last lines of what the reader wrote, for a report.
 struct Tail {
   std::string Text;
+  static constexpr std::size_t Keep = 2048;  // bytes enough for the last lines
   void Add(const char* bytes, std::size_t count) {
+    if (count >= Keep) {
+      Text.assign(bytes + count - Keep, Keep);
+      return;
+    }
     Text.append(bytes, count);
-    if (Text.size() > 4096) Text.erase(0, Text.size() - 2048);
+    if (Text.size() > 2 * Keep) Text.erase(0, Text.size() - Keep);
   }
   std::string Last() const {
     std::string out;
@@ -45,6 +50,7 @@ struct Tail {
 struct ListSink {
   ListingParser Parser;
   Tail Kept;
+  explicit ListSink(const MemberVisit& visit) : Parser(visit) {}
   static void Receive(void* context, const char* bytes, std::size_t count) {
     auto* self = static_cast<ListSink*>(context);
     self->Parser.Feed(bytes, count);
@@ -85,16 +91,20 @@ ReaderRun TestArchive(ChildRunner& runner, std::string_view archive) {
   return Finish(run, kept);
 }
 
-ReaderRun ListArchive(ChildRunner& runner, std::string_view archive, std::vector<ArchiveMember>& members) {
+ReaderRun ListArchive(ChildRunner& runner, std::string_view archive, const MemberVisit& visit) {
   std::string host;
   if (int err = HostOf(archive, host)) return BadPath(err);
-  ListSink sink;
+  ListSink sink(visit);
   const ChildRun run =
       runner.Captured("7z", {"l", "-slt", "-bd", "-y", "-spd", "--", host}, &ListSink::Receive, &sink);
   ReaderRun r = Finish(run, sink.Kept);
   if (!sink.Parser.Finish() && r.Good()) r.Status = ReaderStatus::Failed;
-  members = std::move(sink.Parser.Members());
   return r;
+}
+
+ReaderRun ListArchive(ChildRunner& runner, std::string_view archive, std::vector<ArchiveMember>& members) {
+  members.clear();
+  return ListArchive(runner, archive, [&](const ArchiveMember& m) { members.push_back(m); });
 }
 
 ReaderRun ExtractArchive(ChildRunner& runner, std::string_view archive, std::string_view dir,
@@ -110,15 +120,24 @@ ReaderRun ExtractArchive(ChildRunner& runner, std::string_view archive, std::str
 }
 
 void ListingParser::Feed(const char* bytes, std::size_t count) {
-  partial_.append(bytes, count);
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t nl = partial_.find('\n', start);
-    if (nl == std::string::npos) break;
-    Line(std::string_view(partial_).substr(start, nl - start));
-    start = nl + 1;
+  // Whole lines are read where they arrived; only a line cut by the end
+  // of a piece waits in partial_ for the rest.
+  std::string_view in(bytes, count);
+  while (!in.empty()) {
+    const std::size_t nl = in.find('\n');
+    if (nl == std::string_view::npos) {
+      partial_.append(in);
+      return;
+    }
+    if (partial_.empty()) {
+      Line(in.substr(0, nl));
+    } else {
+      partial_.append(in.substr(0, nl));
+      Line(partial_);
+      partial_.clear();
+    }
+    in.remove_prefix(nl + 1);
   }
-  partial_.erase(0, start);
 }
 
 bool ListingParser::Finish() {
@@ -129,8 +148,12 @@ bool ListingParser::Finish() {
 }
 
 void ListingParser::EndBlock() {
-  if (havePath_) members_.push_back(std::move(current_));
-  current_ = ArchiveMember{};
+  if (havePath_) visit_(current_);
+  // Cleared in place: the next block reuses the strings' room.
+  current_.Name.clear();
+  current_.Modified.clear();
+  current_.Size = 0;
+  current_.IsDir = current_.IsLink = false;
   havePath_ = false;
 }
 

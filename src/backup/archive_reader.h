@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,13 @@ constexpr std::string_view ReaderMissing =
 
 // Test every member of archive (`7z t`): Good when all test good.
 ReaderRun TestArchive(ChildRunner& runner, std::string_view archive);
-// List archive's members (`7z l -slt`) into members, in stored order.
-// Failed also when the listing cannot be read.
+// Receives each member as the listing arrives.
+using MemberVisit = std::function<void(const ArchiveMember& member)>;
+
+// List archive's members (`7z l -slt`) to visit, in stored order, none
+// kept. Failed also when the listing cannot be read.
+ReaderRun ListArchive(ChildRunner& runner, std::string_view archive, const MemberVisit& visit);
+// The same, the members kept in members.
 ReaderRun ListArchive(ChildRunner& runner, std::string_view archive, std::vector<ArchiveMember>& members);
 // Extract the named members (every member when names is empty), each into
 // dir with its stored directories (`7z x`), names taken literally (no
@@ -53,18 +59,19 @@ ReaderRun ExtractArchive(ChildRunner& runner, std::string_view archive, std::str
 
 // Reads the reader's technical listing as it arrives: the members are the
 // blocks of "Key = Value" lines after the line of ten dashes.
+// Each member goes to visit once its block has ended.
 class ListingParser {
  public:
+  explicit ListingParser(MemberVisit visit) : visit_(std::move(visit)) {}
   void Feed(const char* bytes, std::size_t count);
   // Ends the text; false when no listing block came (not a listing at all).
   bool Finish();
-  std::vector<ArchiveMember>& Members() { return members_; }
 
  private:
   void Line(std::string_view line);
   void EndBlock();
+  MemberVisit visit_;
   std::string partial_;
-  std::vector<ArchiveMember> members_;
   ArchiveMember current_;
   bool inMembers_ = false, havePath_ = false;
 };

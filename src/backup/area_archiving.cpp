@@ -151,14 +151,14 @@ void VerifyAreaArchive(ChildRunner& runner, int area, std::string_view archive, 
     outcome.Fail(area, FailCause::TestFailed, test.Run, HostPathText(archive));
     return;
   }
-  std::vector<ArchiveMember> members;
-  ReaderRun list = ListArchive(runner, archive, members);
+  ListingMatcher matcher(scan.Files);
+  ReaderRun list = ListArchive(runner, archive, [&](const ArchiveMember& m) { matcher.Listed(m); });
   if (!list.Good()) {
     outcome.Fail(area, FailCause::TestFailed, list.Run, HostPathText(archive));
     return;
   }
   const std::string dirText(dir);
-  ListingCheck check = CheckListing(scan.Files, members, [&](std::string_view name) {
+  ListingCheck check = matcher.Check([&](std::string_view name) {
     dos::FileStamp now{};
     if (dos::StampOf(dirText + std::string(name), now) != 0) return std::optional<dos::FileStamp>();
     return std::optional<dos::FileStamp>(now);
@@ -235,12 +235,12 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
       RunLine(LineKind::Warning, Label(area) + " (" + HostPathText(dir) + "): no file matches " +
                                      std::string(AreaMask(config, area)) + ", nothing to archive");
     } else {
-      const ScannedFile* large = nullptr;
-      for (const ScannedFile& f : scan.Files)
-        if (f.Stamp.Size >= (std::uint64_t{1} << 32) && !large) large = &f;
-      if (IsArjRow(row) && large) {
+      std::size_t large = scan.Files.size();
+      for (std::size_t i = 0; i < scan.Files.size() && large == scan.Files.size(); ++i)
+        if (scan.Files.Stamp(i).Size >= (std::uint64_t{1} << 32)) large = i;
+      if (IsArjRow(row) && large < scan.Files.size()) {
         outcome.Fail(area, FailCause::ArjTooLarge, {},
-                     large->Name + " is 4 GB or larger, which ARJ cannot store (zip and lha can)");
+                     std::string(scan.Files.Name(large)) + " is 4 GB or larger, which ARJ cannot store (zip and lha can)");
       } else {
         CommandTail tail = AreaTail(config, hostCfg, row, area);
         for (const std::string& x : exclude) {

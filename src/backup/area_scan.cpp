@@ -20,6 +20,44 @@ std::string LeftOut::Shown() const {
   return text;
 }
 
+void ScannedFiles::Reserve(std::size_t count, std::size_t nameBytes) {
+  records_.reserve(count);
+  names_.reserve(nameBytes + count);
+}
+
+void ScannedFiles::Add(std::string_view name, const dos::FileStamp& stamp) {
+  records_.push_back(Record{static_cast<std::uint32_t>(names_.size()), stamp});
+  names_.append(name);
+  names_.push_back('\0');
+}
+
+namespace {
+
+// Sorts the scan's entries into what is packed and what is left out.
+struct AreaVisitor : dos::ScanVisitor {
+  AreaScan& Scan;
+  const std::vector<std::string>& Exclude;
+  AreaVisitor(AreaScan& scan, const std::vector<std::string>& exclude) : Scan(scan), Exclude(exclude) {}
+  void Matched(std::size_t count, std::size_t nameBytes) override { Scan.Files.Reserve(count, nameBytes); }
+  void Entry(std::string_view name, dos::EntryKind kind, const dos::FileStamp& stamp) override {
+    switch (kind) {
+      case dos::EntryKind::Directory: Scan.Subdirs.Add(name); return;
+      case dos::EntryKind::Special:
+      case dos::EntryKind::DanglingLink: Scan.Special.Add(name); return;
+      case dos::EntryKind::File: break;
+    }
+    for (const std::string& x : Exclude)
+      if (dos::WildcardMatch(x, name)) {
+        Scan.Own.Add(name);
+        return;
+      }
+    Scan.Bytes += stamp.Size;
+    Scan.Files.Add(name, stamp);
+  }
+};
+
+}  // namespace
+
 AreaScan ScanArea(std::string_view dir, std::string_view mask, const std::vector<std::string>& exclude) {
   AreaScan scan;
   // A directory text always ends in a separator; one that does not (a
@@ -28,26 +66,9 @@ AreaScan ScanArea(std::string_view dir, std::string_view mask, const std::vector
   std::string pattern(dir);
   if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
   pattern += mask;
-  std::vector<dos::ScanEntry> entries;
-  scan.Error = dos::ScanDirectory(pattern, entries);
-  if (scan.Error != 0) return scan;
-  for (dos::ScanEntry& e : entries) {
-    bool own = false;
-    for (const std::string& x : exclude) own = own || dos::WildcardMatch(x, e.Name);
-    switch (e.Kind) {
-      case dos::EntryKind::Directory: scan.Subdirs.Add(e.Name); break;
-      case dos::EntryKind::Special:
-      case dos::EntryKind::DanglingLink: scan.Special.Add(e.Name); break;
-      case dos::EntryKind::File:
-        if (own) {
-          scan.Own.Add(e.Name);
-        } else {
-          scan.Bytes += e.Stamp.Size;
-          scan.Files.push_back(ScannedFile{std::move(e.Name), e.Stamp});
-        }
-        break;
-    }
-  }
+  AreaVisitor visitor(scan, exclude);
+  scan.Error = dos::ScanDirectory(pattern, visitor);
+  if (scan.Error != 0) scan.Files = ScannedFiles{};
   return scan;
 }
 

@@ -12,9 +12,26 @@
 
 #include "platform/dos_scan.h"
 
-struct ScannedFile {
-  std::string Name;        // host name, without directory
-  dos::FileStamp Stamp;    // size and modification time at the scan
+// The files an archiver run is handed, with the stamps they had: the names
+// in one block and a small record each, as an area may hold many thousand.
+class ScannedFiles {
+ public:
+  // Room for count files whose names take nameBytes in all.
+  void Reserve(std::size_t count, std::size_t nameBytes);
+  void Add(std::string_view name, const dos::FileStamp& stamp);
+  std::size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+  // The i-th file's host name (without directory) and its stamp at the scan.
+  std::string_view Name(std::size_t i) const { return std::string_view(names_.data() + records_[i].NameAt); }
+  const dos::FileStamp& Stamp(std::size_t i) const { return records_[i].Stamp; }
+
+ private:
+  struct Record {
+    std::uint32_t NameAt;  // offset in names_, where the name ends with a NUL
+    dos::FileStamp Stamp;
+  };
+  std::string names_;
+  std::vector<Record> records_;
 };
 
 // Entries of one kind that the archiver does not take: how many, and their
@@ -32,7 +49,7 @@ struct LeftOut {
 
 struct AreaScan {
   int Error = 0;                   // 0, or the DOS error of the search (3 missing, 15 drive, 5 denied)
-  std::vector<ScannedFile> Files;  // the files to pack, in name order
+  ScannedFiles Files;              // the files to pack, in name order
   std::uint64_t Bytes = 0;         // their sizes added up
   LeftOut Subdirs;                 // subdirectories (an area is never recursed)
   LeftOut Special;                 // FIFOs, sockets, devices, dangling links

@@ -172,10 +172,10 @@ bool VerifyCombined(ChildRunner& runner, std::string_view temp, const std::vecto
     outcome.Fail(CombinedSlot, FailCause::TestFailed, test.Run, HostPathText(temp));
     return false;
   }
-  std::vector<ScannedFile> expected;
+  ScannedFiles expected;
   for (const std::string& name : packed) {
     dos::FileStamp stamp{};
-    if (dos::StampOf(name, stamp) == 0) expected.push_back(ScannedFile{name, stamp});
+    if (dos::StampOf(name, stamp) == 0) expected.Add(name, stamp);
   }
   // Nothing changes the area archives meanwhile: every difference counts.
   ListingCheck check = CheckListing(expected, members, [](std::string_view) { return std::nullopt; });

@@ -62,7 +62,7 @@ bool AttrOf(const std::string& host, const struct stat& st, std::uint8_t& attr) 
 }  // namespace
 
 namespace view {
-bool NameOrder(const std::string& a, const std::string& b) {
+bool NameOrder(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
   // Equal bytes are equal letters: case matters only from the first
   // difference on (names of an area share long beginnings).

@@ -5,7 +5,9 @@
 #include "platform/dos_scan.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,8 +26,7 @@ FileStamp StampFrom(const struct stat& st) {
 
 }  // namespace
 
-int ScanDirectory(std::string_view pattern, std::vector<ScanEntry>& entries) {
-  entries.clear();
+int ScanDirectory(std::string_view pattern, ScanVisitor& visitor) {
   // No DOS name holds a NUL byte (a damaged record may): the host call
   // would stop there and look at another directory.
   if (pattern.find('\0') != std::string_view::npos) return PathNotFound;
@@ -37,34 +38,57 @@ int ScanDirectory(std::string_view pattern, std::vector<ScanEntry>& entries) {
   const std::string hostDir = view::HostOf(r);
   struct stat st;
   if (!r.LastExists || ::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PathNotFound;
-  DIR* d = ::opendir(hostDir.c_str());
-  if (!d) return view::FromErrno(errno, PathNotFound);
-  std::vector<std::string> names;
+  const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!d) {
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    return view::FromErrno(err, PathNotFound);
+  }
+  // The matching names in one block, NUL after each, ordered through their
+  // offsets; each is then looked at relative to the open directory (no
+  // walk down the whole path per file).
+  std::string names;
+  std::vector<std::uint32_t> at;
   while (dirent* e = ::readdir(d)) {
     std::string_view n(e->d_name);
-    if (n != "." && n != ".." && !name.empty() && WildcardMatch(name, n)) names.emplace_back(n);
+    if (n == "." || n == ".." || name.empty() || !WildcardMatch(name, n)) continue;
+    at.push_back(static_cast<std::uint32_t>(names.size()));
+    names.append(n);
+    names.push_back('\0');
   }
-  ::closedir(d);
-  std::sort(names.begin(), names.end(), view::NameOrder);
-  for (std::string& n : names) {
-    const std::string host = hostDir == "/" ? "/" + n : hostDir + "/" + n;
-    ScanEntry e;
-    if (::stat(host.c_str(), &st) == 0) {
-      if (S_ISREG(st.st_mode)) {
-        e.Kind = EntryKind::File;
-        e.Stamp = StampFrom(st);
-      } else {
-        e.Kind = S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::Special;
-      }
-    } else if (::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      e.Kind = EntryKind::DanglingLink;
+  auto nameAt = [&](std::uint32_t i) { return std::string_view(names.data() + i); };
+  std::sort(at.begin(), at.end(), [&](std::uint32_t a, std::uint32_t b) { return view::NameOrder(nameAt(a), nameAt(b)); });
+  visitor.Matched(at.size(), names.size() - at.size());
+  for (std::uint32_t i : at) {
+    const char* n = names.data() + i;
+    EntryKind kind = EntryKind::File;
+    FileStamp stamp;
+    if (::fstatat(fd, n, &st, 0) == 0) {
+      if (S_ISREG(st.st_mode)) stamp = StampFrom(st);
+      else kind = S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::Special;
+    } else if (::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+      kind = EntryKind::DanglingLink;
     } else {
       continue;  // gone since the directory was read
     }
-    e.Name = std::move(n);
-    entries.push_back(std::move(e));
+    visitor.Entry(n, kind, stamp);
   }
+  ::closedir(d);
   return Ok;
+}
+
+int ScanDirectory(std::string_view pattern, std::vector<ScanEntry>& entries) {
+  struct Keep : ScanVisitor {
+    std::vector<ScanEntry>& Out;
+    explicit Keep(std::vector<ScanEntry>& out) : Out(out) {}
+    void Matched(std::size_t count, std::size_t) override { Out.reserve(count); }
+    void Entry(std::string_view name, EntryKind kind, const FileStamp& stamp) override {
+      Out.push_back(ScanEntry{std::string(name), kind, stamp});
+    }
+  } keep(entries);
+  entries.clear();
+  return ScanDirectory(pattern, keep);
 }
 
 int StampOf(std::string_view path, FileStamp& stamp) {

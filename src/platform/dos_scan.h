@@ -36,10 +36,23 @@ struct ScanEntry {
   FileStamp Stamp;    // for files; zero otherwise
 };
 
+// Receives a scan's entries one at a time, so that a directory of many
+// thousand files needs no record per entry beyond what the receiver keeps.
+class ScanVisitor {
+ public:
+  virtual ~ScanVisitor() = default;
+  // Before the first entry: how many names matched and their bytes added
+  // up, an upper bound of what follows (entries may vanish meanwhile).
+  virtual void Matched(std::size_t /*count*/, std::size_t /*nameBytes*/) {}
+  virtual void Entry(std::string_view name, EntryKind kind, const FileStamp& stamp) = 0;
+};
+
 // Every entry of the directory part of pattern (a DOS path) whose name
 // matches its last component by the DOS wildcard rules, in name order.
 // 15 invalid drive, 3 the directory is missing or no directory, 5 it may
 // not be read; an entry that vanishes meanwhile is left out.
+int ScanDirectory(std::string_view pattern, ScanVisitor& visitor);
+// The same, kept as records.
 int ScanDirectory(std::string_view pattern, std::vector<ScanEntry>& entries);
 
 // The stamp of the regular file at the DOS path now (links followed).

@@ -54,7 +54,7 @@ std::string_view NormaliseName(std::string_view name);
 
 // DOS name order, as find first hands out entries: letters compared
 // without case, a shorter name first, exact bytes deciding a tie.
-bool NameOrder(const std::string& a, const std::string& b);
+bool NameOrder(std::string_view a, std::string_view b);
 
 // The remembered directories of a PathCacheScope (dos_fs.h): what lies at
 // or below a host path, or all of it, forgotten after a change there.

@@ -17,12 +17,16 @@ struct Case {
 
 TEST(CheckListing, TableOfCases) {
   // Scanned: A.Txt (10 bytes), Log.Txt (20), Bad.Txt (30).
-  const std::vector<ScannedFile> scanned = {
-      {"A.Txt", {10, 1}}, {"Log.Txt", {20, 1}}, {"Bad.Txt", {30, 1}}};
+  ScannedFiles scanned;
+  scanned.Add("A.Txt", {10, 1});
+  scanned.Add("Log.Txt", {20, 1});
+  scanned.Add("Bad.Txt", {30, 1});
   const std::map<std::string, std::uint64_t> same = {{"A.Txt", 10}, {"Log.Txt", 20}, {"Bad.Txt", 30}};
   const Case cases[] = {
       {"all listed, names in another case (lha lowers them)",
        {{"a.txt", 10}, {"LOG.TXT", 20}, {"bad.txt", 30}}, same, {}, {}},
+      {"listed in another order than scanned (the scan's order need not be the names')",
+       {{"Log.Txt", 20}, {"bad.txt", 30}, {"A.TXT", 10}}, same, {}, {}},
       {"one unchanged file left out", {{"A.Txt", 10}, {"Log.Txt", 20}}, same, {"Bad.Txt"}, {}},
       {"stored with another size (arj cut it)", {{"A.Txt", 10}, {"Log.Txt", 20}, {"Bad.Txt", 2}}, same,
        {"Bad.Txt"}, {}},

@@ -31,11 +31,12 @@ constexpr const char* LzhArjListing =
     "Path = x\\y.Dat\r\nSize = 12\r\n";
 
 std::vector<ArchiveMember> Parse(const std::string& text, std::size_t piece, bool* ok = nullptr) {
-  ListingParser p;
+  std::vector<ArchiveMember> members;
+  ListingParser p([&](const ArchiveMember& m) { members.push_back(m); });
   for (std::size_t i = 0; i < text.size(); i += piece) p.Feed(text.data() + i, std::min(piece, text.size() - i));
   bool listed = p.Finish();
   if (ok) *ok = listed;
-  return p.Members();
+  return members;
 }
 
 TEST(ListingParser, MembersWithSizesKindsAndTimesInAnyPieces) {

@@ -44,10 +44,10 @@ TEST_F(AreaDir, FilesByMaskInNameOrderAndWhatIsLeftOut) {
   AreaScan s = ScanArea(Dir(), "*.DAT");
   ASSERT_EQ(s.Error, 0);
   ASSERT_EQ(s.Files.size(), 3u);
-  EXPECT_EQ(s.Files[0].Name, "A.DAT");
-  EXPECT_EQ(s.Files[1].Name, "b.dat");
-  EXPECT_EQ(s.Files[2].Name, "link.dat");
-  EXPECT_EQ(s.Files[1].Stamp.Size, 5u);
+  EXPECT_EQ(s.Files.Name(0), "A.DAT");
+  EXPECT_EQ(s.Files.Name(1), "b.dat");
+  EXPECT_EQ(s.Files.Name(2), "link.dat");
+  EXPECT_EQ(s.Files.Stamp(1).Size, 5u);
   EXPECT_EQ(s.Bytes, 11u);
   EXPECT_EQ(s.Subdirs.Count, 1);
   EXPECT_EQ(s.Special.Count, 2);
@@ -63,10 +63,10 @@ TEST_F(AreaDir, StampChangesWhenTheFileIsWritten) {
   AreaScan before = ScanArea(Dir(), "*.*");
   dos::FileStamp now{};
   ASSERT_EQ(dos::StampOf(root + "/log.txt", now), 0);
-  EXPECT_EQ(now, before.Files[0].Stamp);
+  EXPECT_EQ(now, before.Files.Stamp(0));
   File("log.txt", "ab");
   ASSERT_EQ(dos::StampOf(root + "/log.txt", now), 0);
-  EXPECT_FALSE(now == before.Files[0].Stamp);
+  EXPECT_FALSE(now == before.Files.Stamp(0));
   EXPECT_EQ(dos::StampOf(root + "/none.txt", now), dos::FileNotFound);
 }
 

@@ -27,7 +27,8 @@ check "[ -f '$deb' ]" "no qmbackup_1.5-1_<arch>.deb: $(ls "$WORK/pkg")"
 check_eq "$(dpkg-deb -f "$deb" Package Version Section)" \
   "$(printf 'Package: qmbackup\nVersion: 1.5-1\nSection: utils')" "control fields"
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libc6 libstdc++6 zip p7zip-full; do
+# The C++ runtime is linked in: the C library is the only shared one.
+for p in libc6 zip p7zip-full; do
   check "tr ',' '\\n' <<<'$depends' | sed 's/^ *//; s/ .*//' | grep -qxF '$p'" "Depends lacks $p: $depends"
 done
 check_eq "$(dpkg-deb -f "$deb" Recommends)" "unzip, arj, jlha-utils" "Recommends"
