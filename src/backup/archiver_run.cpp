@@ -49,6 +49,12 @@ struct ConsoleSink {
   dos::ChildOutputFilter Filter;
   ArchiverLines Last;
   bool Shown = true;
+  // Where nothing is shown only the last lines matter: the end of the raw
+  // output is kept and read once, at the end, instead of every byte as it
+  // comes (an archiver writes a line per file).
+  static constexpr std::size_t RawKeep = 64 * 1024;
+  std::string Raw;
+  bool RawCut = false;
 
   void Take(const char* text, std::size_t n) {
     if (Shown) Write(text, n);
@@ -69,21 +75,48 @@ struct ConsoleSink {
     crt::Write(std::string_view(text + start, n - start));
   }
 
-  static void Receive(void* context, const char* bytes, std::size_t count) {
-    auto* self = static_cast<ConsoleSink*>(context);
+  void Filtered(const char* bytes, std::size_t count) {
     char out[1024 + 1];
     while (count > 0) {
       std::size_t part = count < 1024 ? count : 1024;
-      self->Take(out, self->Filter.Feed(bytes, part, out));
+      Take(out, Filter.Feed(bytes, part, out));
       bytes += part;
       count -= part;
     }
+  }
+
+  void KeepRaw(const char* bytes, std::size_t count) {
+    if (count >= RawKeep) {
+      Raw.assign(bytes + count - RawKeep, RawKeep);
+      RawCut = true;
+      return;
+    }
+    Raw.append(bytes, count);
+    if (Raw.size() > 2 * RawKeep) {
+      Raw.erase(0, Raw.size() - RawKeep);
+      RawCut = true;
+    }
+  }
+
+  static void Receive(void* context, const char* bytes, std::size_t count) {
+    auto* self = static_cast<ConsoleSink*>(context);
+    if (self->Shown) self->Filtered(bytes, count);
+    else self->KeepRaw(bytes, count);
   }
 
   // The child has gone quiet: show what it wrote.
   static void Idle(void*) { crt::Flush(); }
 
   std::vector<std::string> Finish() {
+    if (!Shown) {
+      // A cut tail begins inside a line: it is read from the next one on.
+      std::size_t from = 0;
+      if (RawCut) {
+        const std::size_t nl = Raw.find('\n');
+        from = nl == std::string::npos ? Raw.size() : nl + 1;
+      }
+      Filtered(Raw.data() + from, Raw.size() - from);
+    }
     char out[4];
     Take(out, Filter.Finish(out));
     return Last.Finish();

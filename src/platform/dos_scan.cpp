@@ -48,20 +48,23 @@ int ScanDirectory(std::string_view pattern, ScanVisitor& visitor) {
   // The matching names in one block, NUL after each, ordered through their
   // offsets; each is then looked at relative to the open directory (no
   // walk down the whole path per file).
+  struct Span {
+    std::uint32_t At, Size;
+  };
   std::string names;
-  std::vector<std::uint32_t> at;
+  std::vector<Span> spans;
   while (dirent* e = ::readdir(d)) {
     std::string_view n(e->d_name);
     if (n == "." || n == ".." || name.empty() || !WildcardMatch(name, n)) continue;
-    at.push_back(static_cast<std::uint32_t>(names.size()));
+    spans.push_back(Span{static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(n.size())});
     names.append(n);
     names.push_back('\0');
   }
-  auto nameAt = [&](std::uint32_t i) { return std::string_view(names.data() + i); };
-  std::sort(at.begin(), at.end(), [&](std::uint32_t a, std::uint32_t b) { return view::NameOrder(nameAt(a), nameAt(b)); });
-  visitor.Matched(at.size(), names.size() - at.size());
-  for (std::uint32_t i : at) {
-    const char* n = names.data() + i;
+  auto nameOf = [&](const Span& sp) { return std::string_view(names.data() + sp.At, sp.Size); };
+  std::sort(spans.begin(), spans.end(), [&](const Span& a, const Span& b) { return view::NameOrder(nameOf(a), nameOf(b)); });
+  visitor.Matched(spans.size(), names.size() - spans.size());
+  for (const Span& sp : spans) {
+    const char* n = names.data() + sp.At;
     EntryKind kind = EntryKind::File;
     FileStamp stamp;
     if (::fstatat(fd, n, &st, 0) == 0) {
@@ -72,7 +75,7 @@ int ScanDirectory(std::string_view pattern, ScanVisitor& visitor) {
     } else {
       continue;  // gone since the directory was read
     }
-    visitor.Entry(n, kind, stamp);
+    visitor.Entry(nameOf(sp), kind, stamp);
   }
   ::closedir(d);
   return Ok;

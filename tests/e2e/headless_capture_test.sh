@@ -5,6 +5,8 @@
 # own, whole and in order, between its area's "busy" and "done" marks, also
 # when there are thousands of them; and a line the archiver wrote before it
 # went quiet is in the output while it is still quiet, not only at its end.
+# Without --verbose, a failed archiver's last lines are reported whole, also
+# after far more output than is kept.
 . "$(dirname "$0")/lib.sh" "$1"
 
 require_built
@@ -58,4 +60,20 @@ dbusy=$(at 'Data Directory: busy'); dfirst=$(at 'line 1 of many'); dlast=$(at 'l
 ddone=$(at 'Data Directory: done')
 check "[ -n '$dbusy' ] && [ -n '$ddone' ] && [ $dbusy -lt ${dfirst:-0} ] && [ ${dlast:-0} -lt $ddone ]" \
   "Data's lines between its busy and done marks"
+
+# Without --verbose: Data's archiver writes 100,000 lines and fails; its
+# last lines are the report's, whole.
+cat >"$w/fake/PkZip.Exe" <<EOF
+#!/bin/bash
+case "\$2" in
+  *Data.Zip) seq -f 'line %g of many' 1 100000; echo "STANDIN gives up"; exit 3 ;;
+esac
+exec "$ARCH/PkZip.Exe" "\$@"
+EOF
+(cd "$w/start" && exec "$QMB" </dev/null >"$out" 2>&1); RC=$?
+check_eq "$RC" 10 "a failed area: exit code 10"
+check "grep -q 'STANDIN gives up' '$out' && grep -q 'line 100000 of many' '$out' && grep -q 'line 99990 of many' '$out'" \
+  "the failed archiver's last lines reported ($(grep -c . "$out") lines)"
+check_eq "$(grep -c 'of many' "$out")" "$(grep -c '^ *line [0-9]* of many$' "$out")" "each reported line whole"
+check "! grep -q 'line 1 of many' '$out'" "only the last lines"
 finish
