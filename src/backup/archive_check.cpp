@@ -28,10 +28,17 @@ ListingMatcher::ListingMatcher(const ScannedFiles& scanned) : scanned_(scanned),
 
 void ListingMatcher::Listed(const ArchiveMember& member) {
   if (member.IsDir) return;
-  auto it = std::lower_bound(byName_.begin(), byName_.end(), member.Name,
-                             [&](std::uint32_t i, std::string_view name) { return UpperLess(scanned_.Name(i), name); });
+  // Archivers mostly store the files in the order they were handed them:
+  // the place after the last one found is tried before a search.
+  auto it = byName_.begin() + static_cast<std::ptrdiff_t>(next_);
+  const bool inOrder = next_ < byName_.size() && SameText(scanned_.Name(*it), member.Name) &&
+                       (it == byName_.begin() || !SameText(scanned_.Name(*(it - 1)), member.Name));
+  if (!inOrder)
+    it = std::lower_bound(byName_.begin(), byName_.end(), member.Name,
+                          [&](std::uint32_t i, std::string_view name) { return UpperLess(scanned_.Name(i), name); });
   for (; it != byName_.end() && SameText(scanned_.Name(*it), member.Name); ++it)
     if (scanned_.Stamp(*it).Size == member.Size) listed_[*it] = true;
+  next_ = static_cast<std::size_t>(it - byName_.begin());
 }
 
 ListingCheck ListingMatcher::Check(const StampNow& now) const {

@@ -40,6 +40,7 @@ class ListingMatcher {
   const ScannedFiles& scanned_;
   std::vector<std::uint32_t> byName_;  // the files' indexes, names in order without case
   std::vector<bool> listed_;
+  std::size_t next_ = 0;  // in byName_, after the last file found
 };
 
 // The same for a listing at hand.

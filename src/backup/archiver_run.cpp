@@ -52,7 +52,7 @@ struct ConsoleSink {
   // Where nothing is shown only the last lines matter: the end of the raw
   // output is kept and read once, at the end, instead of every byte as it
   // comes (an archiver writes a line per file).
-  static constexpr std::size_t RawKeep = 64 * 1024;
+  static constexpr std::size_t RawKeep = 16 * 1024;  // 20 lines of up to 800 bytes
   std::string Raw;
   bool RawCut = false;
 

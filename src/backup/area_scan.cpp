@@ -26,7 +26,7 @@ void ScannedFiles::Reserve(std::size_t count, std::size_t nameBytes) {
 }
 
 void ScannedFiles::Add(std::string_view name, const dos::FileStamp& stamp) {
-  records_.push_back(Record{static_cast<std::uint32_t>(names_.size()), stamp});
+  records_.push_back(Record{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), stamp});
   names_.append(name);
   names_.push_back('\0');
 }

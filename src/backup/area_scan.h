@@ -22,12 +22,14 @@ class ScannedFiles {
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
   // The i-th file's host name (without directory) and its stamp at the scan.
-  std::string_view Name(std::size_t i) const { return std::string_view(names_.data() + records_[i].NameAt); }
+  std::string_view Name(std::size_t i) const {
+    return std::string_view(names_.data() + records_[i].NameAt, records_[i].NameSize);
+  }
   const dos::FileStamp& Stamp(std::size_t i) const { return records_[i].Stamp; }
 
  private:
   struct Record {
-    std::uint32_t NameAt;  // offset in names_, where the name ends with a NUL
+    std::uint32_t NameAt, NameSize;  // where in names_ (each name ends with a NUL)
     dos::FileStamp Stamp;
   };
   std::string names_;
