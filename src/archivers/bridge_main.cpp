@@ -17,7 +17,6 @@
 // one, and the rest is packed: one failed area archive must not keep the
 // others out of the combined archive.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "platform/child_process.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/host_files.h"
 #include "platform/process_exit.h"
 
 namespace {
@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
   }
   if (i >= argc) return Usage(a->DosName, "no archive named");
 
+  dos::PathCacheScope cache;  // the directories on the way, looked up once
   std::string archive;
   if (int err = dos::ToHostPath(argv[i], archive)) {
     std::fprintf(stderr, "%s: cannot reach the archive %s: %s\n", a->DosName, argv[i], ErrorText(err));
@@ -159,7 +160,6 @@ int main(int argc, char** argv) {
   for (int j = i; j < argc; ++j)
     if (std::string_view(argv[j]).substr(0, 2) == "-x") excluded.push_back(std::string_view(argv[j]).substr(2));
   std::vector<HostFile> files;
-  dos::PathCacheScope cache;  // the patterns' directories, looked up once
   for (; i < argc; ++i) {
     if (std::string_view(argv[i]).substr(0, 2) == "-x") continue;
     std::size_t before = files.size();
@@ -185,16 +185,13 @@ int main(int argc, char** argv) {
   const std::string backup = LhaBackupOf(archive);
   const std::vector<std::vector<HostFile>> batches = Batches(*a, files);
   for (const std::vector<HostFile>& batch : batches) {
-    bool hadBackup = a->Kind == BridgeKind::Lha && std::filesystem::exists(backup);
+    bool hadBackup = a->Kind == BridgeKind::Lha && dos::HostPathExists(backup);
     // lha's backup copy is removed after its run: lha never replaces us.
     bool last = &batch == &batches.back() && a->Kind != BridgeKind::Lha;
     int status = RunHost(*a, HostCommand(*a, switches, archive, batch),
                          a->RunsInFileDir ? batch.front().Dir.c_str() : nullptr, last);
     // After a failed run the copy may be all that is left of the old archive.
-    if (a->Kind == BridgeKind::Lha && !hadBackup && status == 0) {
-      std::error_code ec;
-      std::filesystem::remove(backup, ec);
-    }
+    if (a->Kind == BridgeKind::Lha && !hadBackup && status == 0) dos::RemoveHostFile(backup);
     if (status != 0) return status;
   }
   return 0;

@@ -6,25 +6,25 @@
 // all), so the bridges expand them here and hand over plain file names.
 #include "archivers/file_patterns.h"
 
-#include <filesystem>
-#include <system_error>
 #include <unordered_set>
 
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/host_files.h"
 
 int AddMatchingFiles(std::string_view pattern, const std::string& skip, std::vector<HostFile>& files) {
-  dos::SearchRec rec;
-  int err = dos::FindFirst(pattern, 0, rec);  // plain files only
-  if (err == dos::FileNotFound || err == dos::NoMoreFiles) return dos::Ok;
+  std::string dir;
+  std::vector<std::string> names;
+  int err = dos::FindFileNames(pattern, dir, names);  // plain files only
+  if (err == dos::FileNotFound) return dos::Ok;
   if (err != dos::Ok) return err;
   // The paths already taken, looked up by hash: an area of many thousand
   // files must not cost a comparison with every earlier one.
   std::unordered_set<std::string> seen;
-  seen.reserve(files.size() + rec.Pending.size());
+  seen.reserve(files.size() + names.size());
   for (const HostFile& g : files) seen.insert(g.Path());
-  for (; err == dos::Ok; err = dos::FindNext(rec)) {
-    HostFile f{rec.HostDir, std::string(rec.Name.View())};
+  for (std::string& name : names) {
+    HostFile f{dir, std::move(name)};
     std::string path = f.Path();
     if (path == skip) continue;
     if (seen.insert(std::move(path)).second) files.push_back(std::move(f));
@@ -36,19 +36,18 @@ namespace {
 
 // Every entry of dir is one of names, or one that arj's "*" passes over.
 bool TakesEveryEntry(const std::string& dir, const std::unordered_set<std::string>& names) {
-  namespace fs = std::filesystem;
   if (dir.find_first_of("*?[]") != std::string::npos) return false;
-  std::error_code ec;
+  std::vector<dos::HostEntry> entries;
+  if (dos::ListHostDir(dir, entries) != dos::Ok) return false;
   std::size_t seen = 0;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (names.count(it->path().filename().string())) {
+  for (const dos::HostEntry& e : entries) {
+    if (names.count(e.Name)) {
       ++seen;
       continue;
     }
-    fs::file_status st = it->symlink_status(ec);
-    if (ec || !(fs::is_directory(st) || fs::is_fifo(st))) return false;
+    if (e.Kind != dos::HostEntryKind::Directory && e.Kind != dos::HostEntryKind::Fifo) return false;
   }
-  return !ec && seen == names.size();
+  return seen == names.size();
 }
 
 }  // namespace

@@ -92,20 +92,31 @@ int GetFileAttr(std::string_view path, std::uint8_t& attr) {
   return Ok;
 }
 
-int FindFirst(std::string_view pattern, std::uint8_t attrMask, SearchRec& rec) {
-  rec.Pending.clear();
-  rec.Next = 0;
-  std::string_view dir, name;
+namespace {
+
+// The host directory a search pattern looks in, and the pattern's last
+// component (the names to match), as every search takes them.
+int PatternDir(std::string_view pattern, std::string& hostDir, std::string_view& name) {
+  std::string_view dir;
   view::SplitLast(pattern, dir, name);
   name = view::NormaliseName(name);
   view::Resolved r;
   if (int err = view::Resolve(dir, r)) return err;
-  rec.HostDir = view::HostOf(r);
-  rec.Mask = attrMask;
+  hostDir = view::HostOf(r);
   struct stat st;
-  if (!r.LastExists || ::stat(rec.HostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return PathNotFound;
+  if (!r.LastExists || ::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PathNotFound;
   if (name.empty() || name == "." || name == "..") return FileNotFound;
+  return Ok;
+}
+
+}  // namespace
+
+int FindFirst(std::string_view pattern, std::uint8_t attrMask, SearchRec& rec) {
+  rec.Pending.clear();
+  rec.Next = 0;
+  rec.Mask = attrMask;
+  std::string_view name;
+  if (int err = PatternDir(pattern, rec.HostDir, name)) return err;
 
   DIR* d = ::opendir(rec.HostDir.c_str());
   if (!d) return view::FromErrno(errno, PathNotFound);
@@ -137,6 +148,30 @@ int FindNext(SearchRec& rec) {
     return Ok;
   }
   return NoMoreFiles;
+}
+
+int FindFileNames(std::string_view pattern, std::string& hostDir, std::vector<std::string>& names) {
+  names.clear();
+  std::string_view name;
+  if (int err = PatternDir(pattern, hostDir, name)) return err;
+  DIR* d = ::opendir(hostDir.c_str());
+  if (!d) return view::FromErrno(errno, PathNotFound);
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n(e->d_name);
+    if (n == "." || n == ".." || !WildcardMatch(name, n)) continue;
+    // The listing tells a plain file; a link, or an entry of a file system
+    // that gives no type, is looked at (through the link, as FindNext does).
+    bool plain = e->d_type == DT_REG;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      std::string host = hostDir == "/" ? "/" + std::string(n) : hostDir + "/" + std::string(n);
+      struct stat st;
+      plain = ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    if (plain) names.emplace_back(n);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end(), view::NameOrder);
+  return Ok;
 }
 
 }  // namespace dos

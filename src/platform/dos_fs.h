@@ -80,6 +80,13 @@ struct SearchRec {
 int FindFirst(std::string_view pattern, std::uint8_t attrMask, SearchRec& rec);
 int FindNext(SearchRec& rec);
 
+// The names of the plain files FindFirst and FindNext would find for pattern
+// with no attribute bits (the same names, links to plain files included, in
+// the same order) and the host directory they are in, without their
+// attributes: only a link or an entry of unknown type is looked at on its own.
+// 0 with names possibly empty, or the error FindFirst gives for the directory.
+int FindFileNames(std::string_view pattern, std::string& hostDir, std::vector<std::string>& names);
+
 // Current drive (letter 'A'..'Z') and its current directory, as "C:\WORK"
 // (a root reads "C:\").
 char GetCurrentDrive();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // DOS wildcards, find first / find next and attributes.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -92,6 +93,36 @@ TEST_F(DosFind, AnEntryRemovedDuringTheSearchIsSkipped) {
   std::filesystem::remove(Host("a2"));
   ASSERT_EQ(dos::FindNext(rec), 0);
   EXPECT_EQ(rec.Name.View(), "a3");
+}
+
+// The names alone, from the listing's entry types, are exactly what a
+// search for plain files finds: links to plain files in, links to
+// directories, dangling links, FIFOs and directories out, same order.
+TEST_F(DosFind, FileNamesAreThoseASearchForPlainFilesFinds) {
+  for (const char* f : {"b.txt", "A.txt", "Read.Only", ".hidden", "QMB-0312.ZIP"}) MakeFile(f);
+  std::filesystem::permissions(Host("Read.Only"), std::filesystem::perms::owner_read);
+  MakeDirs("Sub.Dir");
+  std::filesystem::create_symlink("A.txt", Host("Link.txt"));
+  std::filesystem::create_symlink("Sub.Dir", Host("DirLink"));
+  std::filesystem::create_symlink("gone", Host("Dangling"));
+  ASSERT_EQ(::mkfifo(Host("Pipe").c_str(), 0600), 0);
+  for (const char* pattern : {"D:\\*.*", "*.txt", "D:\\qmb-????.*", "D:\\SUB.DIR", "D:\\*"}) {
+    int err = 0;
+    std::vector<std::string> found = FindAll(pattern, 0, err);
+    std::string dir;
+    std::vector<std::string> names{"stale"};
+    ASSERT_EQ(dos::FindFileNames(pattern, dir, names), 0) << pattern;
+    EXPECT_EQ(names, found) << pattern;
+    EXPECT_EQ(dir, root_) << pattern;
+  }
+  std::string dir;
+  std::vector<std::string> names;
+  EXPECT_EQ(dos::FindFileNames("D:\\*.*", dir, names), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "A.txt", "b.txt", "Link.txt", "QMB-0312.ZIP", "Read.Only"}));
+  EXPECT_EQ(dos::FindFileNames("D:\\Nope\\*.*", dir, names), dos::PathNotFound);
+  EXPECT_EQ(dos::FindFileNames("D:\\A.txt\\*.*", dir, names), dos::PathNotFound);
+  EXPECT_EQ(dos::FindFileNames("K:\\*.*", dir, names), dos::InvalidDrive);
+  EXPECT_EQ(dos::FindFileNames("", dir, names), dos::FileNotFound);
 }
 
 TEST_F(DosFind, AttributesOfDirectoriesAndFiles) {
