@@ -122,13 +122,17 @@ int MatchDrive(const View& v, const std::string& abs, std::vector<std::string>& 
   return best;
 }
 
-// Look a component up in a host directory. found: real holds the host name.
-bool FindEntry(const std::string& hostDir, std::string_view name, std::string& real) {
+// Look a component up in a host directory. found: real holds the host
+// name, and dir is true when the lookup already showed a directory (not a
+// link to one), which then needs no look of its own.
+bool FindEntry(const std::string& hostDir, std::string_view name, std::string& real, bool* dir = nullptr) {
   std::string exact = hostDir == "/" ? "/" : hostDir + "/";
   exact.append(name);
   struct stat st;
+  if (dir) *dir = false;
   if (::lstat(exact.c_str(), &st) == 0) {
     real.assign(name);
+    if (dir) *dir = S_ISDIR(st.st_mode);
     return true;
   }
   DIR* d = ::opendir(hostDir.c_str());
@@ -154,15 +158,16 @@ bool IsHostDir(const std::string& path) {
 
 // FindEntry for a component on the way to another one, which must be a
 // directory to be of use: remembered within a scope.
-bool FindDirEntry(const std::string& hostDir, std::string_view name, std::string& real) {
-  if (Cache.Scopes == 0) return FindEntry(hostDir, name, real);
+bool FindDirEntry(const std::string& hostDir, std::string_view name, std::string& real, bool* dir) {
+  if (Cache.Scopes == 0) return FindEntry(hostDir, name, real, dir);
+  *dir = false;
   std::string key = CacheKey(hostDir, name);
   auto known = Cache.Names.find(key);
   if (known != Cache.Names.end()) {
     real = known->second;
     return true;
   }
-  if (!FindEntry(hostDir, name, real)) return false;
+  if (!FindEntry(hostDir, name, real, dir)) return false;
   Cache.Names.emplace(std::move(key), real);
   return true;
 }
@@ -257,19 +262,21 @@ int Resolve(std::string_view path, Resolved& out) {
     i = j + 1;
   }
 
+  bool knownDir = false;  // the last lookup showed the directory we are in
   for (std::size_t k = 0; k < comps.size(); ++k) {
     std::string_view c = comps[k];
     bool last = k + 1 == comps.size();
     if (c == "..") {
       // The directory being left must itself have been a real directory.
-      if (!out.LastExists || !IsHostDir(JoinHost(dr.Root, out.Parts))) return PathNotFound;
+      if (!out.LastExists || !(knownDir || IsHostDir(JoinHost(dr.Root, out.Parts)))) return PathNotFound;
       if (!out.Parts.empty()) out.Parts.pop_back();
+      knownDir = false;
       continue;
     }
     std::string dirHost = JoinHost(dr.Root, out.Parts);
-    if (!out.LastExists || !IsHostDir(dirHost)) return PathNotFound;
+    if (!out.LastExists || !(knownDir || IsHostDir(dirHost))) return PathNotFound;
     std::string real;
-    if (last ? FindEntry(dirHost, c, real) : FindDirEntry(dirHost, c, real)) {
+    if (last ? FindEntry(dirHost, c, real) : FindDirEntry(dirHost, c, real, &knownDir)) {
       out.Parts.push_back(std::move(real));
       out.LastExists = true;
     } else {
