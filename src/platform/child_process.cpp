@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
-// child_process.cpp: fork and exec with the output caught on a
-// pseudo-terminal or a pipe.
+// child_process.cpp: starting a program with posix_spawn, its output caught
+// on a pseudo-terminal or a pipe.
 //
-// A start that fails after the fork (exec refused) is reported through a
-// close-on-exec pipe: the child writes its errno there and ends; a clean
-// exec closes the pipe unread. The wait polls the channel, the break pipe
-// and a pidfd of the child: when the child has ended, what is still in the
+// posix_spawn starts the child without copying this process's address
+// space (the C library shares it with the child until the exec), which at
+// dozens of children per run is most of what a start costs here. The
+// child's set-up is expressed as spawn attributes and file actions: its own
+// session (a pseudo-terminal, opened by name so that it becomes the
+// controlling terminal) or its own process group (a pipe), the channel as
+// stdout and stderr, /dev/null as stdin, the directory, default signals. A
+// start refused at any of these steps or at the exec comes back as its
+// errno, with nothing run. The wait polls the channel, the break pipe and a
+// pidfd of the child: when the child has ended, what is still in the
 // channel is read out and the wait is over, even if a grandchild keeps the
 // channel open.
 //
@@ -19,8 +25,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -88,29 +94,81 @@ int LocateProgram(const char* name, std::string& file) {
 }
 
 
-// In the child, after the fork: with a pipe, its own process group (as a
-// terminal's child has its own session, so that a break ends the group) and
-// the pipe as stdout and stderr; stdin from /dev/null, the directory, exec.
-// Only async-signal-safe calls; on failure errno goes up the report pipe.
-[[noreturn]] void StartInChild(const std::string& file, const char* const* argv,
-                               const char* workDir, int pipeFd, int reportFd) {
-  int err = 0;
-  if (pipeFd >= 0) {
-    ::setpgid(0, 0);
-    if (::dup2(pipeFd, STDOUT_FILENO) < 0 || ::dup2(pipeFd, STDERR_FILENO) < 0) err = errno;
-    if (pipeFd > STDERR_FILENO) ::close(pipeFd);
+bool IsDirectory(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Where the child's output goes: a pseudo-terminal's slave, by name; the
+// write end of a pipe; or neither (our own stdout and stderr).
+struct ChildSetup {
+  std::string Terminal;
+  int PipeFd = -1;
+};
+
+// A new pseudo-terminal of cols x rows: its master (close-on-exec) in
+// master and its slave's name in slave. 0 or the errno.
+int OpenTerminal(int cols, int rows, int& master, std::string& slave) {
+  master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return errno;
+  char name[128];
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(cols);
+  size.ws_row = static_cast<unsigned short>(rows);
+  if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0 ||
+      ::ioctl(master, TIOCSWINSZ, &size) != 0) {
+    int err = errno;
+    ::close(master);
+    master = -1;
+    return err;
   }
-  int null = ::open("/dev/null", O_RDONLY);
-  if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) err = err ? err : errno;
-  if (null > STDIN_FILENO) ::close(null);
-  if (err == 0 && workDir && ::chdir(workDir) != 0) err = errno == ENOENT ? ENOTDIR : errno;
-  if (err == 0) {
-    ::execve(file.c_str(), const_cast<char* const*>(argv), environ);
-    err = errno;
+  slave = name;
+  return 0;
+}
+
+// Start file with argv as setup says, standard input from /dev/null, in
+// workDir (null: here), no signal blocked, and the default action for the
+// break signals and SIGPIPE (which this process catches or ignores for
+// itself); what else it ignores stays ignored, as across an exec. On a
+// terminal the child leads a session of its own and the slave, opened
+// without O_NOCTTY, becomes its controlling terminal; on a pipe it leads a
+// process group of its own. Either way a break can end it with all it
+// started. 0 and the child's pid, or the errno of the step that failed.
+int Spawn(const std::string& file, const char* const* argv, const char* workDir,
+          const ChildSetup& setup, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  if (int err = ::posix_spawn_file_actions_init(&actions)) return err;
+  if (int err = ::posix_spawnattr_init(&attr)) {
+    ::posix_spawn_file_actions_destroy(&actions);
+    return err;
   }
-  ssize_t ignored = ::write(reportFd, &err, sizeof err);
-  (void)ignored;
-  ::_exit(127);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
+  sigemptyset(&none);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (!setup.Terminal.empty()) flags |= POSIX_SPAWN_SETSID;
+  if (setup.PipeFd >= 0) flags |= POSIX_SPAWN_SETPGROUP;  // group 0: the child's own pid
+
+  int err = ::posix_spawnattr_setflags(&attr, flags);
+  if (!err) err = ::posix_spawnattr_setsigdefault(&attr, &defaults);
+  if (!err) err = ::posix_spawnattr_setsigmask(&attr, &none);
+  if (!err && !setup.Terminal.empty()) {
+    err = ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, setup.Terminal.c_str(), O_RDWR, 0);
+    if (!err) err = ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+  if (!err && setup.PipeFd >= 0) {
+    err = ::posix_spawn_file_actions_adddup2(&actions, setup.PipeFd, STDOUT_FILENO);
+    if (!err) err = ::posix_spawn_file_actions_adddup2(&actions, setup.PipeFd, STDERR_FILENO);
+  }
+  if (!err) err = ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (!err && workDir) err = ::posix_spawn_file_actions_addchdir_np(&actions, workDir);
+  if (!err)
+    err = ::posix_spawn(&pid, file.c_str(), &actions, &attr, const_cast<char* const*>(argv), environ);
+  ::posix_spawnattr_destroy(&attr);
+  ::posix_spawn_file_actions_destroy(&actions);
+  return err;
 }
 
 ChildResult StatusOf(int status) {
@@ -176,7 +234,7 @@ bool Reaped(pid_t pid, ChildResult& result) {
     return true;
   }
   if (got < 0) {  // no such child: nothing left to wait for
-    result = ChildResult{8, 0, 0};
+    result = ChildResult{NotEnoughMemory, 0, 0};
     return true;
   }
   return false;
@@ -305,68 +363,39 @@ ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
   std::string file;
   if ((result.Error = LocateProgram(argv[0], file)) != Ok) return result;
   if ((result.Error = CheckProgram(file)) != Ok) return result;
-  if (options.WorkDir) {
-    struct stat st;
-    if (::stat(options.WorkDir, &st) != 0 || !S_ISDIR(st.st_mode)) {
-      result.Error = PathNotFound;
-      return result;
+  if (options.WorkDir && !IsDirectory(options.WorkDir)) {
+    result.Error = PathNotFound;
+    return result;
+  }
+
+  ChildSetup setup;
+  int channel = -1;  // our end of what the child writes to
+  int err = 0;
+  if (options.Sink && options.Channel == ChildChannel::Terminal) {
+    err = OpenTerminal(options.Cols, options.Rows, channel, setup.Terminal);
+  } else if (options.Sink) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      err = errno;
+    } else {
+      channel = ends[0];
+      setup.PipeFd = ends[1];
     }
   }
-
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    result.Error = ErrnoToDos(errno);
-    return result;
-  }
-  std::fflush(nullptr);  // nothing buffered may be written twice
+  std::fflush(nullptr);  // what this process has written comes before the child's
   view::ForgetAll();     // what the child changes is not this process's to know
-
-  int channel = -1;  // our end of what the child writes to
-  int pipeEnd[2] = {-1, -1};
-  pid_t pid;
-  if (options.Sink && options.Channel == ChildChannel::Terminal) {
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(options.Cols);
-    size.ws_row = static_cast<unsigned short>(options.Rows);
-    pid = ::forkpty(&channel, nullptr, nullptr, &size);
-  } else if (options.Sink && ::pipe2(pipeEnd, O_CLOEXEC) != 0) {
-    pid = -1;
-  } else {
-    pid = ::fork();
-    channel = pipeEnd[0];
-  }
-  if (pid < 0) {
-    result.Error = ErrnoToDos(errno);
-    ::close(report[0]);
-    ::close(report[1]);
-    if (pipeEnd[0] >= 0) ::close(pipeEnd[0]);
-    if (pipeEnd[1] >= 0) ::close(pipeEnd[1]);
-    return result;
-  }
-  if (pid == 0) StartInChild(file, argv, options.WorkDir, pipeEnd[1], report[1]);
-
-  if (pipeEnd[1] >= 0) {
-    ::setpgid(pid, pid);  // also here, so that a break at once finds the group
-    ::close(pipeEnd[1]);
-  }
-  ::close(report[1]);
-  int err = 0;
-  ssize_t got;
-  while ((got = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {}
-  ::close(report[0]);
-  if (got == static_cast<ssize_t>(sizeof err)) {
-    // The exec was refused: the child has ended without running anything.
-    int status;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  pid_t pid = -1;
+  if (err == 0) err = Spawn(file, argv, options.WorkDir, setup, pid);
+  if (setup.PipeFd >= 0) ::close(setup.PipeFd);  // the child's end is the child's alone
+  if (err != 0) {
     if (channel >= 0) ::close(channel);
-    result.Error = ErrnoToDos(err);
+    // A directory that went missing since the look above, not the program.
+    result.Error = err == ENOENT && options.WorkDir && !IsDirectory(options.WorkDir)
+                       ? PathNotFound
+                       : ErrnoToDos(err);
     return result;
   }
-
-  if (channel >= 0) {
-    ::fcntl(channel, F_SETFD, FD_CLOEXEC);
-    ::fcntl(channel, F_SETFL, ::fcntl(channel, F_GETFL) | O_NONBLOCK);
-  }
+  if (channel >= 0) ::fcntl(channel, F_SETFL, ::fcntl(channel, F_GETFL) | O_NONBLOCK);
   return Wait(pid, channel, options);
 }
 

@@ -158,6 +158,81 @@ TEST_F(ChildProcess, StartFailuresAreDosErrors) {
   }
 }
 
+const char* const Channels[] = {"terminal", "pipe", "none"};
+
+// In a death test's process: install the break handlers, block SIGUSR1, note
+// our process group and session in ours, then run script once per channel
+// with its output redirected to a file of the channel's name beside ours,
+// and sed (not a shell, which clears its signal mask) to note its signals.
+[[noreturn]] void StartEach(const std::string& script, const std::string& ours) {
+  dos::InstallBreakHandlers();
+  sigset_t usr1;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  ::sigprocmask(SIG_BLOCK, &usr1, nullptr);
+  std::ofstream(ours) << ::getpgrp() << ' ' << ::getsid(0) << '\n';
+  const std::string dir = fs::path(ours).parent_path();
+  for (const std::string name : Channels) {
+    const std::string redirected = "exec >'" + dir + "/" + name + "' 2>&1; " + script;
+    const char* argv[] = {"/bin/sh", "-c", redirected.c_str(), nullptr};
+    dos::ChildOptions o;
+    if (name != "none") {
+      o.Sink = [](void*, const char*, std::size_t) {};
+      o.Channel = name == "terminal" ? dos::ChildChannel::Terminal : dos::ChildChannel::Pipe;
+    }
+    if (dos::RunChild(argv, o).ExitStatus != 0) std::_Exit(1);
+  }
+  const char* argv[] = {"/bin/sed", "-n", "s/^SigBlk:[[:space:]]*//p; s/^SigIgn:[[:space:]]*//p",
+                        "/proc/self/status", nullptr};
+  std::string signals;
+  dos::ChildOptions o;
+  o.Channel = dos::ChildChannel::Pipe;
+  o.Sink = [](void* ctx, const char* b, std::size_t n) { static_cast<std::string*>(ctx)->append(b, n); };
+  o.Context = &signals;
+  if (dos::RunChild(argv, o).ExitStatus != 0) std::_Exit(1);
+  std::ofstream(dir + "/signals") << signals;
+  std::_Exit(0);
+}
+
+// What a child starts as: on a terminal the leader of its own session with
+// the terminal as its controlling one, on a pipe the leader of its own
+// process group in ours, without a channel in our group; in every case with
+// no signal blocked and the default action for those this process catches
+// or ignores for itself. Run where the break handlers are installed and a
+// signal is blocked, so that neither can leak into the child.
+TEST_F(ChildProcess, ChildStartsInItsOwnSessionOrGroupWithDefaultSignals) {
+  const std::string ours = dir_ + "/ours";
+  // pid, process group, session (fields 1, 5 and 6 of the stat line) and
+  // whether a controlling terminal opens.
+  const std::string script =
+      "set -- $(cat /proc/$$/stat); echo $1 $5 $6; "
+      "if (exec 3</dev/tty) 2>/dev/null; then echo ctty; else echo none; fi";
+  EXPECT_EXIT(StartEach(script, ours), ::testing::ExitedWithCode(0), "");
+  long ourGroup = 0, ourSession = 0;
+  std::ifstream(ours) >> ourGroup >> ourSession;
+  ASSERT_GT(ourGroup, 0);
+  const unsigned long signals = (1ul << (SIGINT - 1)) | (1ul << (SIGTERM - 1)) | (1ul << (SIGHUP - 1)) |
+                                (1ul << (SIGPIPE - 1));
+  for (const std::string name : Channels) {
+    std::ifstream in(dir_ + "/" + name);
+    long pid = 0, group = 0, session = 0;
+    std::string terminal;
+    in >> pid >> group >> session >> terminal;
+    ASSERT_GT(pid, 0) << name;
+    EXPECT_EQ(group, name == "none" ? ourGroup : pid) << name << ": process group";
+    EXPECT_EQ(session, name == "terminal" ? pid : ourSession) << name << ": session";
+    if (name == "terminal") {
+      EXPECT_EQ(terminal, "ctty") << "the terminal is not the child's controlling one";
+    }
+  }
+  std::ifstream in(dir_ + "/signals");
+  std::string blocked, ignored;
+  in >> blocked >> ignored;
+  ASSERT_FALSE(ignored.empty());
+  EXPECT_EQ(std::stoul(blocked, nullptr, 16), 0ul) << "signals blocked";
+  EXPECT_EQ(std::stoul(ignored, nullptr, 16) & signals, 0ul) << "signals ignored";
+}
+
 TEST_F(ChildProcess, BareNameIsFoundAlongPath) {
   const char* argv[] = {"true", nullptr};
   dos::ChildOptions o;  // output not captured
