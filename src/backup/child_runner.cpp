@@ -4,6 +4,8 @@
 // through a shell), its output on a pipe since no one watches it.
 #include "backup/child_runner.h"
 
+#include <map>
+
 #include "platform/child_process.h"
 #include "platform/dos_error.h"
 #include "platform/host_program.h"
@@ -18,7 +20,7 @@ class HostRunner final : public ChildRunner {
 
   ChildRun Captured(std::string_view name, const std::vector<std::string>& args,
                     CapturedOutput sink, void* context) override {
-    const std::string program = dos::FindHostProgram(name);
+    const std::string& program = Located(name);
     if (program.empty()) return RunOf(dos::FileNotFound, 0, "7z");
     for (const std::string& a : args)
       if (a.find('\0') != std::string::npos) return RunOf(dos::PathNotFound, 0);
@@ -34,6 +36,17 @@ class HostRunner final : public ChildRunner {
     const dos::ChildResult r = dos::RunChild(argv.data(), options);
     return RunOf(r.Error, r.ExitStatus);
   }
+
+ private:
+  // The host program of a name, looked for along PATH once: the reader is
+  // started twice an area. A program not found is looked for again.
+  const std::string& Located(std::string_view name) {
+    auto it = located_.find(name);
+    if (it == located_.end() || it->second.empty())
+      it = located_.insert_or_assign(std::string(name), dos::FindHostProgram(name)).first;
+    return it->second;
+  }
+  std::map<std::string, std::string, std::less<>> located_;
 };
 
 }  // namespace
