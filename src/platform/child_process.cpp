@@ -20,7 +20,10 @@
 // everything else this process does. So when the channel becomes readable
 // after a quiet spell, the wait lets the burst gather for a moment and takes
 // it in one read; while the output streams (a read brings a full buffer), it
-// reads on without pausing, so a fast writer is never held up.
+// reads on without pausing, so a fast writer is never held up. Output that
+// no one watches as it comes (a pipe without an idle hook: only its end is
+// of use) gathers longer, in a pipe made large enough that the child does
+// not wait for the reader meanwhile.
 #include "platform/child_process.h"
 
 #include <fcntl.h>
@@ -53,9 +56,17 @@ namespace {
 constexpr int PollMs = 20;        // without a pidfd: how often to look at the child
 constexpr int DrainQuietMs = 50;  // after its end: how long the terminal may stay quiet
 constexpr int TermGraceMs = 2000;  // after SIGTERM, before SIGKILL
-constexpr int GatherMs = 2;        // how long a burst of output may gather before it is read
 constexpr std::size_t ReadBytes = 64 * 1024;     // one read at most
-constexpr std::size_t StreamingBytes = 4 * 1024;  // a drain this large: the output streams
+
+// How long a burst of output may gather before it is read, and the drain
+// that says the output streams (read on at once).
+struct Gathering {
+  int Ms;
+  std::size_t StreamingBytes;
+};
+constexpr Gathering Watched{2, 4 * 1024};
+constexpr int UnwatchedPipeBytes = 1024 * 1024;  // the usual most a user may ask for
+constexpr Gathering Unwatched{20, UnwatchedPipeBytes / 2};
 
 int ErrnoToDos(int err) {
   switch (err) {
@@ -274,7 +285,7 @@ void DrainChannel(int channel, const ChildOptions& options) {
 // the idle hook each pause that follows some output. The child is looked at
 // only when its pidfd says it has ended (or, without one, every PollMs),
 // not after every read.
-ChildResult Wait(pid_t pid, int channel, const ChildOptions& options) {
+ChildResult Wait(pid_t pid, int channel, const ChildOptions& options, const Gathering& gather) {
   int wake = BreakWakeFd();
   int pidFd = OpenPidFd(pid);
   bool open = channel >= 0;
@@ -298,11 +309,11 @@ ChildResult Wait(pid_t pid, int channel, const ChildOptions& options) {
       if (!streaming && !look && !(p[2].revents & (POLLHUP | POLLERR))) {
         // Let the burst gather; a break or the child's end cuts this short.
         pollfd q[2] = {{wake, POLLIN, 0}, {pidFd, POLLIN, 0}};
-        if (::poll(q, 2, GatherMs) > 0 && q[1].revents != 0) look = true;
+        if (::poll(q, 2, gather.Ms) > 0 && q[1].revents != 0) look = true;
       }
       std::size_t bytes = 0;
       open = ReadChannel(channel, options, unshown, bytes);
-      streaming = bytes >= StreamingBytes;
+      streaming = bytes >= gather.StreamingBytes;
     } else if (ready == 0 && idleDue) {
       options.Idle(options.Context);
       unshown = false;
@@ -371,6 +382,7 @@ ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
   ChildSetup setup;
   int channel = -1;  // our end of what the child writes to
   int err = 0;
+  Gathering gather = Watched;
   if (options.Sink && options.Channel == ChildChannel::Terminal) {
     err = OpenTerminal(options.Cols, options.Rows, channel, setup.Terminal);
   } else if (options.Sink) {
@@ -380,6 +392,8 @@ ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
     } else {
       channel = ends[0];
       setup.PipeFd = ends[1];
+      if (!options.Idle && ::fcntl(channel, F_SETPIPE_SZ, UnwatchedPipeBytes) >= UnwatchedPipeBytes)
+        gather = Unwatched;
     }
   }
   std::fflush(nullptr);  // what this process has written comes before the child's
@@ -396,7 +410,7 @@ ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
     return result;
   }
   if (channel >= 0) ::fcntl(channel, F_SETFL, ::fcntl(channel, F_GETFL) | O_NONBLOCK);
-  return Wait(pid, channel, options);
+  return Wait(pid, channel, options, gather);
 }
 
 }  // namespace dos
