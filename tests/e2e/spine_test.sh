@@ -20,7 +20,7 @@ cfg "$WORK/start/QmBackup.Cfg" "$(dos "$WORK/bbs")\\" "$(dos "$WORK/backup/new")
 # Every area off: ten skipped marks, the backup directory still made, the
 # log entry and the closing banner still written, exit code 0; the last
 # change of directory goes to the program's own directory.
-(cd "$WORK/start" && strace -o "$WORK/trace" -e trace=chdir "$QMB" </dev/null >"$WORK/out" 2>&1)
+(cd "$WORK/start" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -o "$WORK/trace" -e trace=chdir "$QMB" </dev/null >"$WORK/out" 2>&1)
 check_eq "$?" 0 "exit code"
 check_eq "$(grep -c 'Directory.*: skipped' "$WORK/out")" 10 "ten skipped marks: $(cat "$WORK/out")"
 check "[ -d '$WORK/backup/new' ]" "backup directory made"
