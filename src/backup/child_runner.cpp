@@ -38,12 +38,14 @@ class HostRunner final : public ChildRunner {
   }
 
  private:
-  // The host program of a name, looked for along PATH once: the reader is
-  // started twice an area. A program not found is looked for again.
+  // The host program of a name, looked for along PATH once (the reader is
+  // started twice an area), a wrapper script seen through. A program not
+  // found is looked for again.
   const std::string& Located(std::string_view name) {
     auto it = located_.find(name);
     if (it == located_.end() || it->second.empty())
-      it = located_.insert_or_assign(std::string(name), dos::FindHostProgram(name)).first;
+      it = located_.insert_or_assign(std::string(name), dos::DirectProgram(dos::FindHostProgram(name)))
+               .first;
     return it->second;
   }
   std::map<std::string, std::string, std::less<>> located_;

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace dos {
 
@@ -40,6 +42,31 @@ std::string FindHostProgram(std::string_view name) {
     if (colon == std::string_view::npos) return {};
     rest.remove_prefix(colon + 1);
   }
+}
+
+std::string DirectProgram(const std::string& path) {
+  char text[256];
+  std::size_t size = 0;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    size = std::fread(text, 1, sizeof text, f);
+    std::fclose(f);
+  }
+  std::string_view script(text, size);
+  for (std::string_view shebang : {"#! /bin/sh\n", "#!/bin/sh\n"})
+    if (script.substr(0, shebang.size()) == shebang) script.remove_prefix(shebang.size());
+  constexpr std::string_view Exec = "exec ", Args = " \"$@\"";
+  if (size == sizeof text || script.size() == size || script.substr(0, Exec.size()) != Exec) return path;
+  script.remove_prefix(Exec.size());
+  if (!script.empty() && script.back() == '\n') script.remove_suffix(1);
+  if (script.size() <= Args.size() || script.substr(script.size() - Args.size()) != Args) return path;
+  const std::string target(script.substr(0, script.size() - Args.size()));
+  // An absolute path of plain characters only: nothing the shell would
+  // expand or split.
+  if (target.empty() || target[0] != '/' ||
+      target.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._+-") !=
+          std::string::npos)
+    return path;
+  return IsRunnableFile(target) ? target : path;
 }
 
 }  // namespace dos

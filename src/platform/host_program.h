@@ -29,4 +29,11 @@ inline constexpr HostArchiverName HostArchiverNames[4] = {
 // no regular file there may be run by this process.
 std::string FindHostProgram(std::string_view name);
 
+// The program that starting the file at path runs: for a script that does
+// nothing but start another program with the same arguments (exactly
+// "#! /bin/sh", then `exec /abs/path "$@"`: Debian's p7zip-full installs
+// /usr/bin/7z so), that program, which then needs no shell of its own at
+// each start; otherwise path itself.
+std::string DirectProgram(const std::string& path);
+
 }  // namespace dos

@@ -60,4 +60,35 @@ TEST_F(PathFixture, NameWithSlashTakenAsItStands) {
   EXPECT_EQ(dos::FindHostProgram(root + "/x/missing"), "");
 }
 
+TEST_F(PathFixture, WrapperThatOnlyStartsAProgramIsSeenThrough) {
+  const std::string real = Make("lib/7z", 0755);
+  auto script = [&](const std::string& name, const std::string& text, mode_t mode = 0755) {
+    const std::string path = root + "/" + name;
+    std::ofstream(path) << text;
+    chmod(path.c_str(), mode);
+    return path;
+  };
+  struct Case {
+    const char* What;
+    std::string Text;
+    bool SeenThrough;
+  } cases[] = {
+      {"the p7zip-full wrapper", "#! /bin/sh\nexec " + real + " \"$@\"\n", true},
+      {"without the blank or the last line feed", "#!/bin/sh\nexec " + real + " \"$@\"", true},
+      {"one more command", "#! /bin/sh\nexport LC_ALL=C\nexec " + real + " \"$@\"\n", false},
+      {"other arguments", "#! /bin/sh\nexec " + real + " -y \"$@\"\n", false},
+      {"a path the shell would expand", "#! /bin/sh\nexec $HOME/7z \"$@\"\n", false},
+      {"a relative path", "#! /bin/sh\nexec lib/7z \"$@\"\n", false},
+      {"another shell", "#! /bin/bash\nexec " + real + " \"$@\"\n", false},
+      {"a program that cannot run", "#! /bin/sh\nexec " + root + "/missing \"$@\"\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string path = script("wrapper", c.Text);
+    EXPECT_EQ(dos::DirectProgram(path), c.SeenThrough ? real : path);
+  }
+  EXPECT_EQ(dos::DirectProgram(real), real);  // a script of its own: itself
+  EXPECT_EQ(dos::DirectProgram(""), "");
+}
+
 }  // namespace
