@@ -44,7 +44,25 @@ def absolute(pid, path):
     return path if path.startswith("/") else cwd.get(pid, start).rstrip("/") + "/" + path
 
 
-for raw in open(trace, encoding="utf-8", errors="replace"):
+def whole_lines(path):
+    """The trace's lines, a call that strace split into "<unfinished ...>"
+    and "<... call resumed>" (another process ran meanwhile, as a parent
+    does while a vfork child starts) put back together."""
+    pending = {}
+    for raw in open(path, encoding="utf-8", errors="replace"):
+        raw = raw.rstrip("\n")
+        cut = re.match(r'^(\d+)\s+(.*) <unfinished \.\.\.>$', raw)
+        if cut:
+            pending[cut.group(1)] = cut.group(2)
+            continue
+        resumed = re.match(r'^(\d+)\s+<\.\.\. \w+ resumed>(.*)$', raw)
+        if resumed and resumed.group(1) in pending:
+            yield resumed.group(1) + " " + pending.pop(resumed.group(1)) + resumed.group(2)
+            continue
+        yield raw
+
+
+for raw in whole_lines(trace):
     m = line_re.match(raw)
     if not m:
         continue
