@@ -71,8 +71,10 @@ for raw in whole_lines(trace):
     if ret < 0:
         continue
     if call in ("clone", "clone3", "fork", "vfork"):
-        cwd[str(ret)] = cwd.get(pid, start)
-        ours[str(ret)] = ours.get(pid, True)
+        # A vfork parent's call ends only once the child has execed: what
+        # the child did by then (its chdir, its exec) stands.
+        cwd.setdefault(str(ret), cwd.get(pid, start))
+        ours.setdefault(str(ret), ours.get(pid, True))
     elif call == "chdir":
         cwd[pid] = absolute(pid, strings(args)[0])
     elif call == "execve":
