@@ -14,7 +14,12 @@
 #    run starts (archivers and reader) with the renames and deletions in
 #    between; "direct" replays exactly those, output to /dev/null. Set
 #    against it: the headless run (output to /dev/null), the run with
-#    --verbose, and the run on a terminal (tmux 80x25, own server).
+#    --verbose, and the run on a terminal (tmux 80x25, own server). And
+#    "direct on a terminal": the same replay with the archivers' output on
+#    one pseudo-terminal, read as a run reads it and dropped (the reader's
+#    output to /dev/null; bench/on_terminal.c): what showing the lines
+#    costs the archivers themselves. The --verbose and terminal runs are
+#    set against it too.
 # 2. qmbackup's own CPU (its process alone, perf stat --no-inherit) and its
 #    share of the whole run's CPU, at the 10,000-file size; its peak memory
 #    (VmHWM sampled from /proc) at the largest size.
@@ -39,7 +44,7 @@ PURGE_FILES=${PURGE_FILES:-100000}
 for t in "$BUILD/qmbackup" "$BUILD/archivers/PkZip.Exe" "$BUILD/tools/mkqmcfg" "$BUILD/tools/mkhostcfg"; do
   [ -x "$t" ] || { echo "missing $t: build first (cmake --build build)" >&2; exit 1; }
 done
-for t in tmux strace python3 zip arj lha 7z; do
+for t in tmux strace python3 cc zip arj lha 7z; do
   command -v "$t" >/dev/null || { echo "missing $t" >&2; exit 1; }
 done
 HAVE_PERF=0
@@ -48,6 +53,7 @@ perf stat -e task-clock true >/dev/null 2>&1 && HAVE_PERF=1
 W=$(mktemp -d "${TMPDIR:-/tmp}/qmb-bench.XXXXXX")
 TM=qmb-bench-$$
 trap 'tmux -L "$TM" kill-server 2>/dev/null || true; rm -rf "$W"' EXIT
+cc -O2 -o "$W/on_terminal" "$BENCH/on_terminal.c"
 dos() { local p=${1#/}; printf 'C:\\%s' "${p//\//\\}"; }
 now() { date +%s.%N; }
 median() { sort -g | awk '{v[NR]=$1} END {if (NR == 0) print 0; else if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
@@ -94,6 +100,7 @@ layout() {  # root files-per-area
 run_headless() { rm -f "$1/bk/"*; (cd "$1/start" && exec "$BUILD/qmbackup" -A "$2" </dev/null >/dev/null 2>&1) || true; }
 run_verbose() { rm -f "$1/bk/"*; (cd "$1/start" && exec "$BUILD/qmbackup" -A "$2" --verbose </dev/null >/dev/null 2>&1) || true; }
 run_direct() { rm -f "$1/bk/"*; sh "$1/replay.sh" >/dev/null 2>&1 || true; }
+run_direct_terminal() { rm -f "$1/bk/"*; "$W/on_terminal" sh "$1/replay.sh" || true; }
 # On a terminal: the run inside tmux times itself.
 run_terminal() {  # root archiver; prints seconds
   rm -f "$1/bk/"* "$1/tty.time"
@@ -121,16 +128,19 @@ for arch in $ARCHIVERS; do
     layout "$r" $((size / 10))
     files=$(find "$r" -type f -name 'F*.Dat' | wc -l)
     trace_run "$r" "$arch"
-    : >"$r/d"; : >"$r/h"; : >"$r/v"; : >"$r/t"
+    : >"$r/d"; : >"$r/dt"; : >"$r/h"; : >"$r/v"; : >"$r/t"
     for ((n = 1; n <= ROUNDS; n++)); do
       timed run_direct "$r" >>"$r/d"
+      timed run_direct_terminal "$r" >>"$r/dt"
       timed run_headless "$r" "$arch" >>"$r/h"
       timed run_verbose "$r" "$arch" >>"$r/v"
       run_terminal "$r" "$arch" >>"$r/t"
     done
-    d=$(median <"$r/d") h=$(median <"$r/h") v=$(median <"$r/v") t=$(median <"$r/t")
+    d=$(median <"$r/d") dt=$(median <"$r/dt") h=$(median <"$r/h") v=$(median <"$r/v") t=$(median <"$r/t")
     printf '%s %d files: direct %.3f s, headless %.3f s (x%s), --verbose %.3f s (x%s), terminal %.3f s (x%s)\n' \
       "$arch" "$files" "$d" "$h" "$(ratio "$h" "$d")" "$v" "$(ratio "$v" "$d")" "$t" "$(ratio "$t" "$d")"
+    printf '%s %d files: direct on a terminal %.3f s (x%s); over it --verbose x%s, terminal x%s\n' \
+      "$arch" "$files" "$dt" "$(ratio "$dt" "$d")" "$(ratio "$v" "$dt")" "$(ratio "$t" "$dt")"
     if [ "$size" = 10000 ] && [ $HAVE_PERF = 1 ]; then
       : >"$r/own"; : >"$r/all"
       for ((n = 1; n <= ROUNDS; n++)); do

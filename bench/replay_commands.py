@@ -14,6 +14,12 @@ another in its place (a wrapper script such as lha's or 7z's) is one
 command: only the first program a process becomes is replayed. Only the
 renames and deletions of the run's own processes (qmbackup and the bridges)
 are replayed: the archivers make theirs again themselves.
+
+A command started under a bridge (an archiver) writes to the script's own
+output, as it wrote to the channel the bridge was given; one qmbackup
+started itself (the reader) writes to /dev/null, as its output is only
+kept. So the script run with its output on a pseudo-terminal gives what
+the archivers cost on a terminal, with nothing of ours reading it.
 """
 import ast
 import re
@@ -24,6 +30,8 @@ trace, start, build = sys.argv[1], sys.argv[2], sys.argv[3]
 cwd = {}
 ours = {}       # pid -> whether it runs one of our programs now
 replayed = set()  # pids whose host program is already in the script
+bridged = set()   # pids of a bridge or started under one
+root = None       # qmbackup's own pid
 out = ["#!/bin/sh", "# replayed host commands of one backup run"]
 line_re = re.compile(r'^(\d+)\s+(\w+)\((.*)\)\s+=\s+(-?\d+)')
 
@@ -68,6 +76,7 @@ for raw in whole_lines(trace):
         continue
     pid, call, args, ret = m.group(1), m.group(2), m.group(3), int(m.group(4))
     ours.setdefault(pid, True)  # the first process is qmbackup
+    root = root or pid
     if ret < 0:
         continue
     if call in ("clone", "clone3", "fork", "vfork"):
@@ -75,6 +84,8 @@ for raw in whole_lines(trace):
         # the child did by then (its chdir, its exec) stands.
         cwd.setdefault(str(ret), cwd.get(pid, start))
         ours.setdefault(str(ret), ours.get(pid, True))
+        if pid in bridged:
+            bridged.add(str(ret))
     elif call == "chdir":
         cwd[pid] = absolute(pid, strings(args)[0])
     elif call == "execve":
@@ -83,11 +94,14 @@ for raw in whole_lines(trace):
             continue
         prog, argv = s[0], s[1]
         ours[pid] = prog.startswith(build.rstrip("/") + "/")
+        if ours[pid] and pid != root:
+            bridged.add(pid)
         if ours[pid] or pid in replayed:
             continue
         replayed.add(pid)
-        out.append("(cd %s && exec %s) >/dev/null 2>&1 || true"
-                   % (shlex.quote(cwd.get(pid, start)), " ".join(shlex.quote(a) for a in [prog] + argv[1:])))
+        out.append("(cd %s && exec %s)%s || true"
+                   % (shlex.quote(cwd.get(pid, start)), " ".join(shlex.quote(a) for a in [prog] + argv[1:]),
+                      " 2>&1" if pid in bridged else " >/dev/null 2>&1"))
     elif not ours.get(pid, True):
         continue
     elif call in ("rename", "renameat", "renameat2"):
