@@ -8,7 +8,8 @@
 # "ZIP ARJ LHA"; quick: ZIP), ARJ_FILES (files in one ARJ area, default
 # 20000; quick: 0, skipped), PURGE_FILES (dated archives, default 100000).
 #
-# Prints, one figure a line, medians of the alternating rounds:
+# Prints, one figure a line, medians of the alternating rounds (a ratio of
+# two runs: the median of the rounds' own ratios):
 # 1. Whole backup, per archiver and size: an installation of ten areas of
 #    SIZE/10 files of 2 KB text. One traced run gives the host programs the
 #    run starts (archivers and reader) with the renames and deletions in
@@ -58,6 +59,9 @@ dos() { local p=${1#/}; printf 'C:\\%s' "${p//\//\\}"; }
 now() { date +%s.%N; }
 median() { sort -g | awk '{v[NR]=$1} END {if (NR == 0) print 0; else if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.3f", a / b; else print "-"}'; }
+# The median of the rounds' ratios, round by round (files of one time a
+# round): a drift of the machine's speed moves both sides of a pair alike.
+pair_ratio() { paste "$1" "$2" | awk '$2 > 0 {printf "%.4f\n", $1 / $2}' | median | xargs printf '%.3f'; }
 timed() { local t0 t1; t0=$(now); "$@" >/dev/null 2>&1 || true; t1=$(now); awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.4f\n", b - a}'; }
 
 # Peak resident size (kB) of process $1, sampled until it ends.
@@ -138,9 +142,11 @@ for arch in $ARCHIVERS; do
     done
     d=$(median <"$r/d") dt=$(median <"$r/dt") h=$(median <"$r/h") v=$(median <"$r/v") t=$(median <"$r/t")
     printf '%s %d files: direct %.3f s, headless %.3f s (x%s), --verbose %.3f s (x%s), terminal %.3f s (x%s)\n' \
-      "$arch" "$files" "$d" "$h" "$(ratio "$h" "$d")" "$v" "$(ratio "$v" "$d")" "$t" "$(ratio "$t" "$d")"
+      "$arch" "$files" "$d" "$h" "$(pair_ratio "$r/h" "$r/d")" "$v" "$(pair_ratio "$r/v" "$r/d")" \
+      "$t" "$(pair_ratio "$r/t" "$r/d")"
     printf '%s %d files: direct on a terminal %.3f s (x%s); over it --verbose x%s, terminal x%s\n' \
-      "$arch" "$files" "$dt" "$(ratio "$dt" "$d")" "$(ratio "$v" "$dt")" "$(ratio "$t" "$dt")"
+      "$arch" "$files" "$dt" "$(pair_ratio "$r/dt" "$r/d")" "$(pair_ratio "$r/v" "$r/dt")" \
+      "$(pair_ratio "$r/t" "$r/dt")"
     if [ "$size" = 10000 ] && [ $HAVE_PERF = 1 ]; then
       : >"$r/own"; : >"$r/all"
       for ((n = 1; n <= ROUNDS; n++)); do
