@@ -7,6 +7,7 @@
 // messages, only on its exit status and the listing's keys.
 #include "backup/archive_reader.h"
 
+#include "backup/output_tail.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 
@@ -16,25 +17,18 @@ constexpr std::size_t KeptLines = 8;
 
 // The last lines of what the reader wrote, for a report.
 struct Tail {
-  std::string Text;
-  static constexpr std::size_t Keep = 2048;  // bytes enough for the last lines
-  void Add(const char* bytes, std::size_t count) {
-    if (count >= Keep) {
-      Text.assign(bytes + count - Keep, Keep);
-      return;
-    }
-    Text.append(bytes, count);
-    if (Text.size() > 2 * Keep) Text.erase(0, Text.size() - Keep);
-  }
+  OutputTail Kept{2048};  // bytes enough for the last lines
+  void Add(const char* bytes, std::size_t count) { Kept.Add(bytes, count); }
   std::string Last() const {
+    const std::string& text = Kept.Text();
     std::string out;
-    std::size_t lines = 0, end = Text.size();
-    while (end > 0 && (Text[end - 1] == '\n' || Text[end - 1] == '\r')) --end;
+    std::size_t lines = 0, end = text.size();
+    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
     std::size_t pos = end;
     while (pos > 0 && lines < KeptLines) {
-      std::size_t nl = Text.find_last_of('\n', pos - 1);
+      std::size_t nl = text.find_last_of('\n', pos - 1);
       std::size_t start = nl == std::string::npos ? 0 : nl + 1;
-      std::string line = Text.substr(start, pos - start);
+      std::string line = text.substr(start, pos - start);
       while (!line.empty() && line.back() == '\r') line.pop_back();
       if (!line.empty()) {
         out.insert(0, line + "\n");

@@ -15,6 +15,7 @@
 
 #include "backup/archiver_lines.h"
 #include "backup/child_runner.h"
+#include "backup/output_tail.h"
 #include "backup/program_search.h"
 #include "console/crt.h"
 #include "console/run_output.h"
@@ -52,9 +53,7 @@ struct ConsoleSink {
   // Where nothing is shown only the last lines matter: the end of the raw
   // output is kept and read once, at the end, instead of every byte as it
   // comes (an archiver writes a line per file).
-  static constexpr std::size_t RawKeep = 16 * 1024;  // 20 lines of up to 800 bytes
-  std::string Raw;
-  bool RawCut = false;
+  OutputTail Raw{16 * 1024};  // 20 lines of up to 800 bytes
 
   void Take(const char* text, std::size_t n) {
     if (Shown) Write(text, n);
@@ -85,23 +84,10 @@ struct ConsoleSink {
     }
   }
 
-  void KeepRaw(const char* bytes, std::size_t count) {
-    if (count >= RawKeep) {
-      Raw.assign(bytes + count - RawKeep, RawKeep);
-      RawCut = true;
-      return;
-    }
-    Raw.append(bytes, count);
-    if (Raw.size() > 2 * RawKeep) {
-      Raw.erase(0, Raw.size() - RawKeep);
-      RawCut = true;
-    }
-  }
-
   static void Receive(void* context, const char* bytes, std::size_t count) {
     auto* self = static_cast<ConsoleSink*>(context);
     if (self->Shown) self->Filtered(bytes, count);
-    else self->KeepRaw(bytes, count);
+    else self->Raw.Add(bytes, count);
   }
 
   // The child has gone quiet: show what it wrote.
@@ -109,13 +95,8 @@ struct ConsoleSink {
 
   std::vector<std::string> Finish() {
     if (!Shown) {
-      // A cut tail begins inside a line: it is read from the next one on.
-      std::size_t from = 0;
-      if (RawCut) {
-        const std::size_t nl = Raw.find('\n');
-        from = nl == std::string::npos ? Raw.size() : nl + 1;
-      }
-      Filtered(Raw.data() + from, Raw.size() - from);
+      const std::string_view lines = Raw.WholeLines();
+      Filtered(lines.data(), lines.size());
     }
     char out[4];
     Take(out, Filter.Finish(out));

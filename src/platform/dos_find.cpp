@@ -132,7 +132,7 @@ int FindFirst(std::string_view pattern, std::uint8_t attrMask, SearchRec& rec) {
 int FindNext(SearchRec& rec) {
   while (rec.Next < rec.Pending.size()) {
     const std::string& n = rec.Pending[rec.Next++];
-    std::string host = rec.HostDir == "/" ? "/" + n : rec.HostDir + "/" + n;
+    std::string host = view::HostChild(rec.HostDir, n);
     // One lstat tells a plain entry; only a link costs a second look.
     struct stat st;
     std::uint8_t attr = 0;
@@ -163,7 +163,7 @@ int FindFileNames(std::string_view pattern, std::string& hostDir, std::vector<st
     // that gives no type, is looked at (through the link, as FindNext does).
     bool plain = e->d_type == DT_REG;
     if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-      std::string host = hostDir == "/" ? "/" + std::string(n) : hostDir + "/" + std::string(n);
+      std::string host = view::HostChild(hostDir, n);
       struct stat st;
       plain = ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }

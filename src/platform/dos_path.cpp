@@ -294,7 +294,7 @@ void ForgetPath(const std::string& host) {
     it = AtOrBelow(*it, host) ? Cache.Dirs.erase(it) : std::next(it);
   for (auto it = Cache.Names.begin(); it != Cache.Names.end();) {
     std::string_view dir(it->first.data(), it->first.find('\0'));
-    std::string path = dir == "/" ? "/" + it->second : std::string(dir) + "/" + it->second;
+    std::string path = HostChild(dir, it->second);
     it = AtOrBelow(path, host) || AtOrBelow(dir, host) ? Cache.Names.erase(it) : std::next(it);
   }
 }

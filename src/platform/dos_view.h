@@ -45,6 +45,13 @@ int Resolve(std::string_view dosPath, Resolved& out);
 // The host path of a resolved DOS path.
 std::string HostOf(const Resolved& r);
 std::string JoinHost(const std::string& root, const std::vector<std::string>& parts);
+// The host path of name in the host directory dir ("/" for the root).
+inline std::string HostChild(std::string_view dir, std::string_view name) {
+  std::string path(dir == "/" ? std::string_view() : dir);
+  path += '/';
+  path += name;
+  return path;
+}
 
 // Split a DOS path at its last separator (or after "X:"): dir keeps the
 // separator, name is the last component.

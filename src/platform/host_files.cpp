@@ -42,7 +42,7 @@ int ListHostDir(const std::string& dir, std::vector<HostEntry>& entries) {
       case DT_LNK: kind = HostEntryKind::Link; break;
       case DT_UNKNOWN: {
         struct stat st;
-        std::string host = dir == "/" ? "/" + std::string(n) : dir + "/" + std::string(n);
+        std::string host = view::HostChild(dir, n);
         if (::lstat(host.c_str(), &st) == 0) kind = KindOfMode(st.st_mode);
         break;
       }
