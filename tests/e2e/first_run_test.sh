@@ -49,9 +49,9 @@ cron=$(grep -E '^30 2 \* \* \* ' "$README" | head -1)
 check '[ -n "$cron" ]' "README: a crontab line"
 cmd=$(sed -E 's/^([^ ]+ +){5}//' <<<"$cron")
 check "grep -q 'QMB_DRIVE_E=' <<<\"\$cmd\"" "README cron: every drive of the example mapped"
-check "grep -q '/usr/local/bin/qmbackup' <<<\"\$cmd\"" "README cron: qmbackup by its full path"
+check "grep -q ' /usr/bin/qmbackup$' <<<\"\$cmd\"" "README cron: qmbackup by the path the package installs"
 r=$WORK/cron; example "$r"
-cmd=${cmd//\/srv\/dos/$r/srv/dos}; cmd=${cmd//\/usr\/local/$PREFIX}
+cmd=${cmd//\/srv\/dos/$r/srv/dos}; cmd=${cmd//\/usr\/bin\/qmbackup/$PREFIX/bin/qmbackup}
 out=$(env -i HOME="$WORK" LOGNAME=cron SHELL=/bin/sh PATH=/usr/bin:/bin /bin/sh -c "$cmd" </dev/null 2>&1); rc=$?
 check_eq "$rc" 0 "README cron: exit code [$out]"
 backed_up "$r" "README cron"
@@ -63,7 +63,7 @@ check '[ -n "$(key User)" ]' "README unit: shows User="
 check_eq "$(key UMask)" 0077 "README unit: UMask"
 r=$WORK/unit; example "$r"
 wd=$(key WorkingDirectory); wd=${wd//\/srv\/dos/$r/srv/dos}
-exe=$(key ExecStart); exe=${exe//\/usr\/local/$PREFIX}
+exe=$(key ExecStart); check_eq "$exe" /usr/bin/qmbackup "README unit: ExecStart"; exe=$PREFIX/bin/qmbackup
 envs=()
 while read -r line; do
   [ -n "$line" ] || continue
@@ -96,6 +96,17 @@ check "grep -qE '^1 problem: ' <<<\"\$out\"" "--check: the closing count [$out]"
 check_eq "$(snap)" "$before" "--check changed nothing"
 line=$(grep -E '^PROBLEM +File Directory' <<<"$out")
 check "grep -qxF -- '$line' '$README'" "README: the --check example shows the line the program writes [$line]"
+# The README's --check example, run as its first line says, against the
+# example with the DOS archivers copied along and Sysop.Log not copied:
+# the program writes the README's lines.
+rc_root=$WORK/readme-check; example "$rc_root"; rm "$rc_root/srv/dos/d/Quillmar/LOGS/Sysop.Log"
+mkdir "$rc_root/srv/dos/d/Quillmar/ARCHIVE" && printf 'MZ\220\0' >"$rc_root/srv/dos/d/Quillmar/ARCHIVE/PKZIP.EXE"
+sample=$(sed -n '/^\$ cd \/srv\/dos\/c\/QMBackup && .* qmbackup --check$/,/^```$/p' "$README" | sed '$d')
+check '[ -n "$sample" ]' "README: the --check example"
+sample_cmd=$(head -1 <<<"$sample"); sample_cmd=${sample_cmd#\$ }
+out=$(env -i PATH="$PREFIX/bin:/usr/bin:/bin" /bin/sh -c "${sample_cmd//\/srv\/dos/$rc_root/srv/dos}" 2>&1); rc=$?
+check_eq "$rc" 1 "README --check example: exit code"
+check_eq "${out//$rc_root\/srv\/dos//srv/dos}" "$(tail -n +2 <<<"$sample")" "README: the --check example is what the program writes"
 # Mended: a clean answer; after a backup, the newest archive tests good.
 mended=(env -i PATH=/usr/bin:/bin QMB_DRIVE_C="$r/srv/dos/c" QMB_DRIVE_D="$r/srv/dos/d" QMB_DRIVE_E="$r/srv/dos/e")
 (cd "$c" && "${mended[@]}" "$PREFIX/bin/qmbackup" >/dev/null 2>&1)
