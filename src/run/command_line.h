@@ -9,15 +9,20 @@
 
 #include "platform/lstring.h"
 
-// What a run is asked to do. Refused: an unknown "--" option or one that
-// lacks its value; nothing is run.
+// What a run is asked to do. Refused: a parameter that begins with "-" or
+// "/" and names no option, or an option that lacks its value; nothing is
+// run.
 enum class RunAction { Backup, Editor, PurgeOnly, Help, Version, Check, Restore, Refused };
 
 struct CommandLine {
   RunAction Action = RunAction::Backup;
+  RunAction Asked = RunAction::Backup;  // the first question (Help, Version)
   std::uint8_t Archiver = 0;       // -A: archiver row 1..4, 0 = none
+  bool ArchiverGiven = false;      // -A seen
+  std::string ArchiverValue;       // -A's value as typed
   bool NameGiven = false;          // -B seen (its value may be empty)
   LString<8> Name;                 // -B: cut to 8 characters
+  std::string NameValue;           // -B's value as typed
   std::string RestoreDir;          // --restore DIR
   std::string RestoreArchive;      // --restore DIR ARCHIVE; empty = the newest
   bool Verbose = false;            // --verbose

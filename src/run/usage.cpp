@@ -3,40 +3,36 @@
 // each option's line sits beside the others'.
 #include "run/usage.h"
 
+#include <string>
+
 #include "console/version.h"
+#include "run/option_table.h"
 
 namespace {
 
-// Each option on one line, its text from column 23; continuation lines
-// indented to the same column; the exit codes with their text from column 8.
-constexpr const char* UsageText =
+constexpr const char* UsageHead =
     "Usage: qmbackup [-A ARCHIVER] [-B NAME] [--verbose]   a backup run\n"
-    "       qmbackup -C | -M | --check | --help | --version\n"
-    "       qmbackup --restore DIR [ARCHIVE]\n"
+    "       qmbackup OPTION [VALUE]...                      one of the others\n"
     "\n"
     "Backs up the Quillmar installation that \"QmBackup.Cfg\" in the current\n"
     "directory describes: an archive of each enabled area, packed into one\n"
     "combined archive in the backup directory.\n"
+    "\n";
+
+// Each option's spelling from column 3, its text from column 23 (on the
+// next line when the spelling reaches it), continuation lines indented to
+// the same column.
+constexpr std::size_t HelpColumn = 22;
+
+constexpr const char* UsageTail =
     "\n"
-    "  -A ZIP|ARJ|LHA|RAR  use this archiver for this run (the file is not changed)\n"
-    "  -B NAME             name the combined archive NAME for this run: up to 8\n"
-    "                      characters, not an area's name (Main, Extra1, ...) nor\n"
-    "                      Extra?, no blank, dot, colon, path separator or wildcard\n"
-    "  -C                  the configuration editor (needs a terminal of 80 x 25)\n"
-    "  -M                  only purge dated archives older than the purge age\n"
-    "  --check             whether a backup would run clean (changes nothing)\n"
-    "  --verbose           without a terminal, every line of the archivers as well\n"
-    "                      as the summary\n"
-    "  --restore DIR [ARCHIVE]\n"
-    "                      unpack the newest combined archive (or ARCHIVE) into\n"
-    "                      the new or empty DIR, an area per folder\n"
-    "  --help, --version   this text (also -h, -?, /?), or the version\n"
-    "\n"
-    "Options may start with \"/\" and be in either case; only their first two\n"
-    "characters count (-Archiver is -A). The parameter after -A or -B is always\n"
-    "its value, even \"-M\". -C and -M end the program: later parameters are not\n"
-    "read. Other parameters are ignored with a warning; an unknown one beginning\n"
-    "with \"--\" is refused.\n"
+    "Options may start with \"/\" and be in either case; -A, -B, -C, -M and -h\n"
+    "count by their first two characters (-Archiver is -A), but a long option\n"
+    "written with one dash (-check, -restore) is refused. The parameter after\n"
+    "-A or -B is always its value, even \"-M\". -C and -M end the parameters:\n"
+    "later ones are not read. Any other parameter that begins with \"-\" or \"/\"\n"
+    "is refused before anything is done; a word that is no option is ignored\n"
+    "with a warning.\n"
     "\n"
     "Exit codes:\n"
     "  0    done (a backup, the editor, a purge, --help, --version)\n"
@@ -59,7 +55,16 @@ constexpr const char* UsageText =
 
 }  // namespace
 
-void WriteUsage(std::FILE* out) { std::fputs(UsageText, out); }
+void WriteUsage(std::FILE* out) {
+  std::fputs(UsageHead, out);
+  for (const OptionRow& row : OptionRows()) {
+    std::string text = "  " + OptionSpelling(row);
+    text += text.size() + 2 > HelpColumn ? "\n" + std::string(HelpColumn, ' ') : std::string(HelpColumn - text.size(), ' ');
+    for (char c : row.Help) text += c == '\n' ? "\n" + std::string(HelpColumn, ' ') : std::string(1, c);
+    std::fprintf(out, "%s\n", text.c_str());
+  }
+  std::fputs(UsageTail, out);
+}
 
 void WriteVersion(std::FILE* out) {
   const auto text = [out](std::string_view s) { std::fwrite(s.data(), 1, s.size(), out); };

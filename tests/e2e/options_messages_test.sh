@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# options_messages_test.sh: asking for help never starts a backup; unknown
-# options are named (a "--" one refused); -A and -B say what they use
+# options_messages_test.sh: asking for help never starts a backup; a
+# parameter that begins with "-" or "/" and names no option is refused
+# before anything is touched, with the right spelling of a long option
+# typed with one dash; -C and -M end the parameters; -A and -B say what they use
 # instead; and the messages that stop a run name the Linux path and the
 # cause: an unmapped drive with its variable, a missing Sysop.Log, a backup
 # directory that cannot be made, the archiver that was not found and where
@@ -42,11 +44,49 @@ check_eq "$RC" 1 "--restore without a directory: exit code"
 check "grep -q 'needs the directory' <<<\"\$OUT\"" "--restore without a directory: said so [$OUT]"
 check_eq "$(snapshot "$s")" "$before" "refusals touched nothing"
 
-# --- DOS-style unknowns, -A and -B: warned, the run goes on -----------------
-run_in "$s/w" "$QMB" -X /Q stray -A ZOO -B NIGHTLY12
+# --- typos of an option: refused before anything, the right spelling named --
+# The set holds one good archive and two a purge would take; a backup run
+# would replace the first and purge the others.
+echo only-good-copy >"$s/b/QMBackup.Zip"
+touch -d '2020-01-02' "$s/b/QMB-0102.Zip"   # the newest dated one, which a purge keeps
+before=$(snapshot "$s")
+typo() {  # named hint params...
+  local named=$1 hint=$2 want; shift 2
+  run_in "$s/w" "$QMB" "$@"
+  check_eq "$RC" 1 "$*: exit code"
+  want="qmbackup: \"$named\" is not an option of QMBackup"
+  if [ -n "$hint" ]; then want+="; did you mean $hint?"; else want+=.; fi
+  check_eq "$(head -1 <<<"$OUT")" "$want" "$*: the line naming it"
+  check "grep -qF 'Try \"qmbackup --help\"' <<<\"\$OUT\"" "$*: the usage hint [$OUT]"
+  check_eq "$(snapshot "$s")" "$before" "$*: touched nothing"
+}
+typo -restore --restore -restore "$WORK/r"
+check '[ ! -e "$WORK/r" ]' "-restore DIR: no directory made"
+typo -n '' -n
+typo -v '--verbose or --version' -v
+typo -q '' -q
+typo -check --check -check
+typo /check --check /check
+typo -verbose --verbose -verbose
+typo -version --version -version
+typo -X '' -X /Q stray
+typo -x '' -A zip -x -M        # refused before -M is reached
+typo /tmp/somewhere '' /tmp/somewhere
+
+# --- -C and -M end the parameters: what follows is never read ---------------
+for after in -h --bogus -restore; do
+  run_in "$s/w" "$QMB" -M "$after"
+  check_eq "$RC" 0 "-M $after: exit code"
+  check "! grep -q 'Usage:' <<<\"\$OUT\"" "-M $after: no usage [$OUT]"
+done
+check '[ ! -e "$s/b/QMB-0101.Zip" ] && [ -e "$s/b/QMB-0102.Zip" ] && [ -e "$s/b/QMBackup.Zip" ]' \
+  "-M -h purged the old dated archive and kept the rest [$(ls "$s/b")]"
+rm "$s/b/QMBackup.Zip"
+
+# --- words that are no option, -A and -B: warned, the run goes on -----------
+run_in "$s/w" "$QMB" stray -A ZOO -B NIGHTLY12
 check_eq "$RC" 0 "warned run: exit code"
-for want in 'Parameter "-X" is not an option of QMBackup and was ignored.' \
-            'Parameter "/Q" is not an option' 'Parameter "stray" is not an option' \
+for want in 'Parameter "stray" is not an option of QMBackup and was ignored.' \
             '-A "ZOO" names no archiver (ZIP, ARJ, LHA or RAR): the configured archiver is used.' \
             '-B "NIGHTLY12" is longer than 8 characters: the archive is named "NIGHTLY1".'; do
   check "grep -qF -- '$want' <<<\"\$OUT\"" "warning [$want]"

@@ -8,12 +8,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "console/text_helpers.h"
 #include "platform/dos_params.h"
+#include "run/option_table.h"
+#include "run/usage.h"
 
 namespace {
 
@@ -59,7 +64,7 @@ TEST(ParseCommandLineTest, ArchiverAndNameOptions) {
       {{"-B", "--help"}, 0, "--help"},                  // a value, not a question
       {{"-A", "-B", "Name"}, 0, "Old"},                 // -B is -A's value; "Name" no option
       {{"-A", "ZIP", "-B", "Daily"}, 1, "Daily"},
-      {{"-X", "?", "backup", "-", "/", "-1"}, 0, "Old"},  // ignored
+      {{"?", "backup", "zip"}, 0, "Old"},                  // words, ignored
       {{"zip", "-A"}, 0, "Old"},
   };
   for (const OptionCase& c : cases) {
@@ -102,11 +107,19 @@ TEST(ParseCommandLineTest, Actions) {
       {{"/?"}, RunAction::Help},
       {{"-?"}, RunAction::Help},
       {{"/h"}, RunAction::Help},
-      {{"-M", "/Hilfe"}, RunAction::Help},
+      {{"/Hilfe", "-M"}, RunAction::Help},
+      {{"-M", "/Hilfe"}, RunAction::PurgeOnly},          // -M ends the parameters
+      {{"-M", "-h"}, RunAction::PurgeOnly},
+      {{"-M", "--bogus"}, RunAction::PurgeOnly},
+      {{"-C", "--help"}, RunAction::Editor},
+      {{"-C", "-restore"}, RunAction::Editor},
+      {{"--bogus", "-M"}, RunAction::Refused},          // read before -M
+      {{"--restore", "/tmp/r", "-M", "-x"}, RunAction::Restore},
       {{"--dry-run", "--help"}, RunAction::Help},
       {{"--dry-run"}, RunAction::Refused},
       {{"--usage"}, RunAction::Refused},
-      {{"-M", "--"}, RunAction::Refused},
+      {{"-M", "--"}, RunAction::PurgeOnly},
+      {{"--"}, RunAction::Refused},
       {{"--restore"}, RunAction::Refused},
       {{"-B", "--dry-run"}, RunAction::Backup},         // a value
       {{"-A", "-h"}, RunAction::Backup},                // a value
@@ -143,7 +156,7 @@ TEST(ParseCommandLineTest, RestoreAndVerbose) {
 TEST(ParseCommandLineTest, Warnings) {
   struct Case { std::vector<std::string> params; std::vector<std::string> warnings; } cases[] = {
       {{"-A", "zip", "-B", "Nightly"}, {}},
-      {{"-X", "zip"}, {"Parameter \"-X\" is not an option of QMBackup and was ignored.",
+      {{"stray", "zip"}, {"Parameter \"stray\" is not an option of QMBackup and was ignored.",
                        "Parameter \"zip\" is not an option of QMBackup and was ignored."}},
       {{"-A", "ZOO"}, {"-A \"ZOO\" names no archiver (ZIP, ARJ, LHA or RAR): the configured archiver is used."}},
       {{"-A", "ZOO", "-A", "lha"}, {}},
@@ -154,6 +167,102 @@ TEST(ParseCommandLineTest, Warnings) {
     SetCommandLine(c.params);
     EXPECT_EQ(ParseCommandLine().Warnings, c.warnings) << c.params[0] << ' ' << c.params[1];
   }
+}
+
+// A parameter that begins with "-" or "/" and names no option is refused,
+// named, with the right spelling where it is a long option's name or the
+// start of one; a single-dash long name is never the DOS option of its
+// first letter (-check is not the editor).
+TEST(ParseCommandLineTest, RefusedParameters) {
+  struct Case { std::vector<std::string> params; std::string refusal; } cases[] = {
+      {{"-restore", "/tmp/r"}, "\"-restore\" is not an option of QMBackup; did you mean --restore?"},
+      {{"-check"}, "\"-check\" is not an option of QMBackup; did you mean --check?"},
+      {{"/check"}, "\"/check\" is not an option of QMBackup; did you mean --check?"},
+      {{"-CHECK"}, "\"-CHECK\" is not an option of QMBackup; did you mean --check?"},
+      {{"-verbose"}, "\"-verbose\" is not an option of QMBackup; did you mean --verbose?"},
+      {{"-version"}, "\"-version\" is not an option of QMBackup; did you mean --version?"},
+      {{"-v"}, "\"-v\" is not an option of QMBackup; did you mean --verbose or --version?"},
+      {{"-ver"}, "\"-ver\" is not an option of QMBackup; did you mean --verbose or --version?"},
+      {{"-restor"}, "\"-restor\" is not an option of QMBackup; did you mean --restore?"},
+      {{"--verb"}, "\"--verb\" is not an option of QMBackup; did you mean --verbose?"},
+      {{"--restore=/tmp/r"}, "\"--restore=/tmp/r\" is not an option of QMBackup; did you mean --restore?"},
+      {{"-n"}, "\"-n\" is not an option of QMBackup."},
+      {{"-q"}, "\"-q\" is not an option of QMBackup."},
+      {{"-X"}, "\"-X\" is not an option of QMBackup."},
+      {{"/Q"}, "\"/Q\" is not an option of QMBackup."},
+      {{"-1"}, "\"-1\" is not an option of QMBackup."},
+      {{"-"}, "\"-\" is not an option of QMBackup."},
+      {{"/"}, "\"/\" is not an option of QMBackup."},
+      {{"/tmp/r"}, "\"/tmp/r\" is not an option of QMBackup."},
+      {{"--dry-run"}, "\"--dry-run\" is not an option of QMBackup."},
+      {{"-A", "zip", "-n", "-x"}, "\"-n\" is not an option of QMBackup."},  // the first one
+  };
+  for (const Case& c : cases) {
+    SetCommandLine(c.params);
+    const CommandLine line = ParseCommandLine();
+    EXPECT_EQ(line.Action, RunAction::Refused) << c.params[0];
+    EXPECT_EQ(line.Refusal, c.refusal) << c.params[0];
+  }
+  // Still the DOS options: judged on their letter, whatever follows it.
+  for (const char* dos : {"-Maint", "/menu", "-Config", "/c", "-Hilfe", "-help", "/HELP", "-?x"}) {
+    SetCommandLine({dos});
+    EXPECT_NE(ParseCommandLine().Action, RunAction::Refused) << dos;
+  }
+}
+
+// The rows themselves: every option spelt once, with a help line, long
+// names beginning with "--", and --help listing every spelling.
+TEST(OptionTableTest, RowsAreWhole) {
+  std::vector<std::string> spellings;
+  for (const OptionRow& row : OptionRows()) {
+    EXPECT_FALSE(row.Long.empty() && row.Letters.empty());
+    EXPECT_FALSE(row.Help.empty()) << row.Long;
+    EXPECT_NE(row.Apply, nullptr) << row.Long;
+    if (!row.Long.empty()) {
+      EXPECT_EQ(row.Long.substr(0, 2), "--");
+      spellings.emplace_back(row.Long);
+    }
+    for (char letter : row.Letters) spellings.push_back(std::string("-") + letter);
+  }
+  std::vector<std::string> sorted = spellings;
+  std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+    return UpcaseStr(a).View() < UpcaseStr(b).View();
+  });
+  for (std::size_t i = 1; i < sorted.size(); ++i)
+    EXPECT_NE(UpcaseStr(sorted[i]).View(), UpcaseStr(sorted[i - 1]).View()) << sorted[i];
+
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = ::open_memstream(&text, &size);
+  WriteUsage(out);
+  std::fclose(out);
+  const std::string usage(text, size);
+  std::free(text);
+  for (const OptionRow& row : OptionRows()) {
+    EXPECT_NE(usage.find("\n  " + OptionSpelling(row)), std::string::npos) << row.Long;
+  }
+  std::size_t start = 0;
+  while (start < usage.size()) {
+    const std::size_t end = usage.find('\n', start);
+    EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+// A row's handler reads its values through OptionParams: a required one
+// whatever it looks like, an optional one only when it is no option.
+TEST(OptionTableTest, OptionParams) {
+  SetCommandLine({"--restore", "-x", "word", "-y"});
+  OptionParams params(2);
+  EXPECT_FALSE(params.AtEnd());
+  EXPECT_EQ(params.TakeWord(), "");
+  EXPECT_EQ(params.Take(), "-x");
+  EXPECT_EQ(params.TakeWord(), "word");
+  EXPECT_EQ(params.TakeWord(), "");
+  EXPECT_EQ(params.Take(), "-y");
+  EXPECT_TRUE(params.AtEnd());
+  EXPECT_EQ(params.Take(), "");
+  EXPECT_EQ(params.Next(), 5);
 }
 
 // In an empty directory: the answers end the process with 0 (a refusal

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+// option_table.cpp: the rows of the command-line options and their
+// handlers, and the lookups the parser and the refusal hints make in them.
+//
+// A DOS-style option ("-A", "/a", "-Archiver") is judged on its letter, as
+// the DOS program judged it; but a single-dash or slash word that is the
+// name of a long option ("-check", "/restore") is that long option
+// misspelt, never the DOS option of its first letter, and is refused with
+// the right spelling rather than opening the editor or starting a run.
+#include "run/option_table.h"
+
+#include <array>
+
+#include "console/text_helpers.h"
+#include "platform/dos_params.h"
+#include "platform/text.h"
+
+namespace {
+
+void SetAction(CommandLine& line, RunAction action) {
+  if (line.Action == RunAction::Backup) line.Action = action;
+}
+
+void Ask(CommandLine& line, RunAction question) {
+  if (line.Asked == RunAction::Backup) line.Asked = question;
+}
+
+constexpr std::array Rows{
+    OptionRow{"", "A", "ZIP|ARJ|LHA|RAR", "use this archiver for this run (the file is not changed)",
+              [](CommandLine& line, OptionParams& params) {
+                // Always the next parameter, whatever it looks like; beyond
+                // the last one the value is empty: no archiver.
+                line.ArchiverValue = params.Take();
+                line.ArchiverGiven = true;
+                line.Archiver = ArchiverOfName(line.ArchiverValue);
+              }},
+    OptionRow{"", "B", "NAME",
+              "name the combined archive NAME for this run: up to 8\n"
+              "characters, not an area's name (Main, Extra1, ...) nor\n"
+              "Extra?, no blank, dot, colon, path separator or wildcard",
+              [](CommandLine& line, OptionParams& params) {
+                line.NameValue = params.Take();
+                line.NameGiven = true;
+                line.Name.Assign(std::string_view(line.NameValue).substr(0, 8));
+              }},
+    OptionRow{"", "C", "", "the configuration editor (needs a terminal of 80 x 25)",
+              [](CommandLine& line, OptionParams&) { SetAction(line, RunAction::Editor); }, true},
+    OptionRow{"", "M", "", "only purge dated archives older than the purge age",
+              [](CommandLine& line, OptionParams&) { SetAction(line, RunAction::PurgeOnly); }, true},
+    OptionRow{"--check", "", "", "whether a backup would run clean (changes nothing)",
+              [](CommandLine& line, OptionParams&) { SetAction(line, RunAction::Check); }},
+    OptionRow{"--verbose", "", "",
+              "without a terminal, every line of the archivers as well\n"
+              "as the summary",
+              [](CommandLine& line, OptionParams&) { line.Verbose = true; }},
+    OptionRow{"--restore", "", "DIR [ARCHIVE]",
+              "unpack the newest combined archive (or ARCHIVE) into\n"
+              "the new or empty DIR, an area per folder",
+              [](CommandLine& line, OptionParams& params) {
+                // DIR is required; ARCHIVE is the next parameter unless it
+                // is an option.
+                if (params.AtEnd()) return RefuseOption(line, "--restore needs the directory to restore into");
+                SetAction(line, RunAction::Restore);
+                line.RestoreDir = params.Take();
+                line.RestoreArchive = params.TakeWord();
+              }},
+    OptionRow{"--help", "h?", "", "this text (also /?)",
+              [](CommandLine& line, OptionParams&) { Ask(line, RunAction::Help); }},
+    OptionRow{"--version", "", "", "the program's version",
+              [](CommandLine& line, OptionParams&) { Ask(line, RunAction::Version); }},
+};
+
+bool IsDosForm(std::string_view param) {
+  return param.size() >= 1 && (param[0] == '-' || param[0] == '/') && param.substr(0, 2) != "--";
+}
+
+// A long option's name without its dashes.
+std::string_view NameOf(const OptionRow& row) { return row.Long.substr(row.Long.empty() ? 0 : 2); }
+
+bool HasLetter(const OptionRow& row, char letter) {
+  for (char own : row.Letters)
+    if (UpcaseChar(own) == letter) return true;
+  return false;
+}
+
+bool BeginsWith(std::string_view text, std::string_view head) {
+  return text.size() >= head.size() && SameText(text.substr(0, head.size()), head);
+}
+
+}  // namespace
+
+bool OptionParams::AtEnd() const { return next_ > dos::ParamCount(); }
+
+std::string_view OptionParams::Take() {
+  if (AtEnd()) return {};
+  return dos::ParamStr(next_++);
+}
+
+std::string_view OptionParams::TakeWord() {
+  if (AtEnd() || dos::ParamStr(next_).substr(0, 1) == "-") return {};
+  return Take();
+}
+
+std::span<const OptionRow> OptionRows() { return Rows; }
+
+const OptionRow* FindOption(std::string_view param) {
+  if (param.substr(0, 2) == "--") {
+    for (const OptionRow& row : Rows)
+      if (!row.Long.empty() && row.Long == param) return &row;
+    return nullptr;
+  }
+  if (!IsDosForm(param) || param.size() < 2) return nullptr;
+  // The letter of the first 8 characters, as the DOS program read it.
+  const char letter = UpcaseChar(param[1]);
+  const std::string_view word = param.substr(1);
+  for (const OptionRow& row : Rows)
+    if (!row.Long.empty() && SameText(word, NameOf(row)) && !HasLetter(row, letter)) return nullptr;
+  for (const OptionRow& row : Rows)
+    if (HasLetter(row, letter)) return &row;
+  return nullptr;
+}
+
+std::string OptionHint(std::string_view param) {
+  std::string_view word = param.substr(param.substr(0, 2) == "--" ? 2 : 1);
+  word = word.substr(0, word.find('='));  // "--restore=DIR"
+  if (word.empty()) return {};
+  std::string exact, begun;
+  int begunCount = 0;
+  for (const OptionRow& row : Rows) {
+    if (row.Long.empty()) continue;
+    if (SameText(word, NameOf(row)) && row.Long != param) exact = std::string(row.Long);
+    if (BeginsWith(NameOf(row), word)) {
+      if (begunCount++ != 0) begun += " or ";
+      begun += row.Long;
+    }
+  }
+  if (!exact.empty()) return exact;
+  // A whole word that merely begins a name ("-restor") is taken as the
+  // name; the name itself typed as "--name" has no hint.
+  return begun == param ? std::string{} : begun;
+}
+
+std::string OptionSpelling(const OptionRow& row) {
+  std::string text(row.Long);
+  for (char letter : row.Letters) {
+    if (!text.empty()) text += ", ";
+    text += '-';
+    text += letter;
+  }
+  if (!row.Values.empty()) (text += ' ') += row.Values;
+  return text;
+}
+
+void RefuseOption(CommandLine& line, std::string text) {
+  if (line.Refusal.empty()) line.Refusal = std::move(text);
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text);
+  quoted.push_back('"');
+  return quoted;
+}
