@@ -23,6 +23,17 @@ bool GetEnv(std::string_view name, LString<255>& value) {
   return true;
 }
 
+bool GetEnv(std::string_view name, std::string& value) {
+  value.clear();
+  if (name.empty() || name.find_first_of("=") != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    return false;
+  const char* v = std::getenv(std::string(name).c_str());
+  if (!v) return false;
+  value = v;
+  return true;
+}
+
 int ProgramPath(LString<255>& path) {
   path.Clear();
   char buf[PATH_MAX];

@@ -144,6 +144,8 @@ int AppendText(std::string_view path, const void* text, std::size_t len);
 
 // The environment variable's value; false (and an empty value) when unset.
 bool GetEnv(std::string_view name, LString<255>& value);
+// The same, whole: a value longer than 255 characters is not cut.
+bool GetEnv(std::string_view name, std::string& value);
 
 // The running program's file in the DOS view ("C:\USR\BIN\QMBACKUP"...).
 int ProgramPath(LString<255>& path);

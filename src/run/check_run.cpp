@@ -26,6 +26,7 @@
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "config/host_config.h"
+#include "config/settings.h"
 #include "maint/purge.h"
 #include "platform/child_process.h"
 #include "platform/dos_clock.h"
@@ -208,6 +209,25 @@ void CheckNewestArchive(const BackupConfig& config, std::string_view ext, std::s
         std::string(newest.View()) + " does not test good" + (run.LastLines.empty() ? "" : ": " + run.LastLines));
 }
 
+// qmbackup.conf and the QMB_ variables of its keys, read as a run reads
+// them: a refusal here is a run that would stop before it starts.
+void CheckSettings() {
+  std::string text, hostPath;
+  const int err = ReadSettingsText(text, hostPath);
+  if (err != dos::Ok) {
+    Say(Verdict::Problem, "Settings", hostPath + (err == dos::AccessDenied ? ": cannot be read (access denied)"
+                                                                             : ": too long for a settings file"));
+    return;
+  }
+  Settings settings;
+  SettingsRefusal refusal;
+  const EnvLookup env = [](std::string_view name, std::string& value) { return dos::GetEnv(name, value); };
+  if (!ReadSettings(text, hostPath, env, settings, refusal))
+    Say(Verdict::Problem, "Settings", refusal.Text());
+  else if (!text.empty())
+    Say(Verdict::Ok, "Settings", hostPath + " reads without a problem");
+}
+
 }  // namespace
 
 void CheckRun(const CommandLine& line) {
@@ -231,6 +251,7 @@ void CheckRun(const CommandLine& line) {
   } else {
     ext = std::string(ArgOf(ArchiverRow(table, index).Extension.View()));
   }
+  CheckSettings();
   if (line.NameGiven && !line.Name.Empty()) {
     baseName = std::string(line.Name.View());
     if (const char* problem = BaseNameProblem(line.Name.View()))

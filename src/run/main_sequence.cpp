@@ -20,6 +20,7 @@
 #include "config/backup_config.h"
 #include "config/config_editor.h"
 #include "config/host_config.h"
+#include "config/settings.h"
 #include "console/console_startup.h"
 #include "console/crt.h"
 #include "console/multitasker.h"
@@ -116,6 +117,9 @@ void RunMainSequence(const CommandLine& line) {
   crt::Flush();  // the banner is not part of a refusal that may follow
   ApplyCommandLine(line);
   LoadConfig("QmBackup.Cfg");
+  // Refused here, before the lock or any archive: a mistyped key must not
+  // let a night pass without the off-site copy it was meant to ask for.
+  [[maybe_unused]] const Settings settings = LoadSettings();
   LoadHostConfig();
   if (OverrideArchiver != 0)
     Config.ArchiverIndex = OverrideArchiver;

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: MIT
+// settings.cpp: the table of the settings in "qmbackup.conf", their checks,
+// reading the file and the environment, and rewriting one key's line.
+//
+// A value is checked for its shape only, here, before a run touches
+// anything: whether the remote is there or the path writable is for the
+// step that uses it to find out. A value that starts with "-" is refused
+// for every kind, since the programs that receive one would take it for an
+// option.
+#include "config/settings.h"
+
+#include <array>
+#include <cstdio>
+
+#include "config/record_file.h"
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "runtime/run_error.h"
+
+namespace {
+
+constexpr std::array<SettingRow, 2> Rows{{
+    {"offsite", SettingKind::Remote, "",
+     "rclone remote and path that receives a copy of every new combined archive", &Settings::Offsite},
+    {"metrics_file", SettingKind::Path, "",
+     "file that receives the run's metrics in the Prometheus text format", &Settings::MetricsFile},
+}};
+
+// A settings file is a few lines; anything this long is some other file.
+constexpr std::size_t LargestText = 64 * 1024;
+
+constexpr std::string_view Blanks = " \t";
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(Blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool HasControl(std::string_view text) {
+  for (unsigned char ch : text)
+    if (ch < 0x20 || ch == 0x7F) return true;
+  return false;
+}
+
+// rclone's rule for a configured remote's name: letters, digits, "_", "-",
+// ".", "+", "@" and blanks, neither starting with "-" or a blank nor ending
+// in a blank.
+bool IsRemoteName(std::string_view name) {
+  if (name.empty() || name.front() == '-' || name.front() == ' ' || name.back() == ' ') return false;
+  for (unsigned char ch : name) {
+    const bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (!alnum && std::string_view("_-.+@ ").find(static_cast<char>(ch)) == std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+std::string RemoteProblem(std::string_view value) {
+  const std::size_t colon = value.find(':', value.front() == ':' ? 1 : 0);
+  if (colon == std::string_view::npos)
+    return "not an rclone remote and path: " + Quoted(value) + " has no \":\" (write \"remote:path\")";
+  std::string_view remote = value.substr(0, colon);
+  if (remote.find(',') != std::string_view::npos)
+    return "an rclone connection string (" + Quoted(remote) +
+           ") may carry credentials: define the remote in rclone's configuration and name it here";
+  if (remote.front() == ':') remote.remove_prefix(1);  // ":backend:path", a remote without configuration
+  if (!IsRemoteName(remote))
+    return Quoted(remote) + " is not an rclone remote name (letters, digits, \"_-.+@\" and blanks)";
+  return {};
+}
+
+std::string PathProblem(std::string_view value) {
+  if (value.front() != '/') return "not a full path: " + Quoted(value) + " does not start with \"/\"";
+  if (value.back() == '/') return Quoted(value) + " names a directory, not a file";
+  return {};
+}
+
+std::string KnownKeys() {
+  std::string keys;
+  for (const SettingRow& row : Rows) {
+    if (!keys.empty()) keys += ", ";
+    keys += row.Key;
+  }
+  return keys;
+}
+
+// The key and value of a setting line; false for a line without "=".
+bool SplitLine(std::string_view line, std::string_view& key, std::string_view& value) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return false;
+  key = Trimmed(line.substr(0, eq));
+  value = Trimmed(line.substr(eq + 1));
+  return true;
+}
+
+// The line of text from offset pos on, without its LF or CR LF; pos moves
+// past it.
+std::string_view NextLine(std::string_view text, std::size_t& pos) {
+  std::size_t end = text.find('\n', pos);
+  if (end == std::string_view::npos) end = text.size();
+  std::string_view line = text.substr(pos, end - pos);
+  pos = end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+bool IsSettingLine(std::string_view line) {
+  const std::string_view trimmed = Trimmed(line);
+  return !trimmed.empty() && trimmed.front() != '#';
+}
+
+}  // namespace
+
+std::span<const SettingRow> SettingRows() { return Rows; }
+
+const SettingRow* FindSetting(std::string_view key) {
+  for (const SettingRow& row : Rows)
+    if (row.Key == key) return &row;
+  return nullptr;
+}
+
+std::string SettingVariable(std::string_view key) {
+  std::string name = "QMB_";
+  for (char ch : key) name.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
+  return name;
+}
+
+std::string SettingProblem(const SettingRow& row, std::string_view value) {
+  if (value.empty()) return {};
+  if (HasControl(value)) return "the value holds a control character";
+  if (value.front() == '-') return "a value may not start with \"-\": " + Quoted(value);
+  switch (row.Kind) {
+    case SettingKind::Remote: return RemoteProblem(value);
+    case SettingKind::Path: return PathProblem(value);
+  }
+  return {};
+}
+
+bool ReadSettings(std::string_view text, std::string_view fileName, const EnvLookup& env,
+                  Settings& settings, SettingsRefusal& refusal) {
+  settings = Settings{};
+  for (const SettingRow& row : Rows) settings.*row.Field = row.Default;
+
+  std::array<unsigned, Rows.size()> lineOf{};  // where each key was set, 0: not yet
+  std::size_t pos = 0;
+  for (unsigned number = 1; pos < text.size(); ++number) {
+    const std::string_view line = NextLine(text, pos);
+    if (!IsSettingLine(line)) continue;
+    refusal.Where = std::string(fileName) + ":" + std::to_string(number);
+    std::string_view key, value;
+    if (line.find('\0') != std::string_view::npos) {
+      refusal.Reason = "not a text line (it holds a NUL byte)";
+      return false;
+    }
+    if (!SplitLine(line, key, value)) {
+      refusal.Reason = "not a setting: " + Quoted(Trimmed(line)) + " (write \"key = value\" or a # comment)";
+      return false;
+    }
+    const SettingRow* row = FindSetting(key);
+    if (!row) {
+      refusal.Reason = "unknown key " + Quoted(key) + " (the keys are " + KnownKeys() + ")";
+      return false;
+    }
+    unsigned& seen = lineOf[static_cast<std::size_t>(row - Rows.data())];
+    if (seen != 0) {
+      refusal.Reason = std::string(key) + " is set twice (first on line " + std::to_string(seen) + ")";
+      return false;
+    }
+    seen = number;
+    if (std::string problem = SettingProblem(*row, value); !problem.empty()) {
+      refusal.Reason = std::string(key) + ": " + problem;
+      return false;
+    }
+    settings.*row->Field = value.empty() ? std::string(row->Default) : std::string(value);
+  }
+
+  for (const SettingRow& row : Rows) {
+    const std::string variable = SettingVariable(row.Key);
+    std::string value;
+    if (!env || !env(variable, value)) continue;
+    const std::string_view trimmed = Trimmed(value);
+    if (std::string problem = SettingProblem(row, trimmed); !problem.empty()) {
+      refusal.Where = variable + " (environment)";
+      refusal.Reason = problem;
+      return false;
+    }
+    settings.*row.Field = trimmed.empty() ? std::string(row.Default) : std::string(trimmed);
+  }
+  refusal = SettingsRefusal{};
+  return true;
+}
+
+std::string WithSetting(std::string_view text, std::string_view key, std::string_view value) {
+  std::string line = std::string(key) + " =";
+  if (!value.empty()) line += " " + std::string(value);
+
+  std::string out;
+  bool replaced = false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const std::string_view current = NextLine(text, pos);
+    std::string_view currentKey, currentValue;
+    if (!replaced && IsSettingLine(current) && SplitLine(current, currentKey, currentValue) &&
+        currentKey == key) {
+      // The line's own ending (LF or CR LF) is kept.
+      const bool crlf = text.substr(start, pos - start).find("\r\n") != std::string_view::npos;
+      out += line;
+      if (pos <= text.size()) out += crlf ? "\r\n" : "\n";
+      replaced = true;
+    } else {
+      out.append(text.substr(start, std::min(pos, text.size()) - start));
+    }
+  }
+  if (!replaced) {
+    if (!out.empty() && out.back() != '\n') out.push_back('\n');
+    out += line;
+    out.push_back('\n');
+  }
+  return out;
+}
+
+int ReadSettingsText(std::string& text, std::string& hostPath) {
+  text.clear();
+  hostPath.assign(SettingsFile);
+  if (dos::ToHostPath(SettingsFile, hostPath) != dos::Ok) hostPath.assign(SettingsFile);
+  std::string buf(LargestText + 1, '\0');
+  std::size_t got = 0;
+  // No DOS program shares this file: a denial is the file's mode, and
+  // waiting would not change it.
+  const int err = dos::ReadRecord(SettingsFile, buf.data(), buf.size(), got);
+  if (err == dos::FileNotFound || err == dos::PathNotFound) return dos::Ok;
+  if (err != dos::Ok) return err;
+  if (got > LargestText) return dos::DiskReadError;
+  buf.resize(got);
+  text = std::move(buf);
+  return dos::Ok;
+}
+
+Settings LoadSettings() {
+  std::string text, hostPath;
+  Settings settings;
+  const int err = ReadSettingsText(text, hostPath);
+  if (err != dos::Ok) {
+    const std::string problem =
+        hostPath + (err == dos::AccessDenied ? ": cannot be read (access denied)"
+                                             : ": too long for a settings file (over 64 KiB)");
+    WriteFileNotice(problem, "Make it readable, or remove it to run without settings.");
+    Halt(1);
+  }
+  SettingsRefusal refusal;
+  const EnvLookup env = [](std::string_view name, std::string& value) { return dos::GetEnv(name, value); };
+  if (!ReadSettings(text, hostPath, env, settings, refusal)) {
+    WriteFileNotice(refusal.Text(), "Nothing was done. The settings are described in \"man qmbackup\".");
+    Halt(1);
+  }
+  return settings;
+}
