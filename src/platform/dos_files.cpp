@@ -7,8 +7,8 @@
 // mode and owner of the file it replaces, never of a link's target.
 //
 // A record is replaced through a temporary file in the same directory that
-// is renamed over the name, so a crash or a full disk never leaves a cut
-// record behind. Appending keeps what is there: it only ever cuts the file
+// is flushed, renamed over the name, and the directory flushed, so a crash
+// or a full disk never leaves a cut record behind. Appending keeps what is there: it only ever cuts the file
 // at an end-of-file mark in its last 128 bytes, as DOS text files carry one.
 #include <dirent.h>
 #include <fcntl.h>
@@ -140,7 +140,8 @@ int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size) 
     ::unlink(temp.c_str());
     return view::FromErrno(err, PathNotFound);
   }
-  return Ok;
+  // The new name reaches the disk with its directory (durable_files.h).
+  return view::FlushHostDir(host.substr(0, host.rfind('/') == 0 ? 1 : host.rfind('/')));
 }
 
 int AppendText(std::string_view path, const void* text, std::size_t len) {

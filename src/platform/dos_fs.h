@@ -131,8 +131,9 @@ std::uint32_t PackDosTime(long long unixSeconds);
 int ReadRecord(std::string_view path, void* buf, std::size_t size, std::size_t& got);
 
 // Replace the file's whole content: written to a temporary file in the same
-// directory, then renamed over the name, so a failed write never leaves a
-// cut file behind. 101 when the disk cannot take it.
+// directory, flushed, renamed over the name and the directory flushed (the
+// durable rename of durable_files.h), so neither a failed write nor a crash
+// leaves a cut file behind. 101 when the disk cannot take it.
 int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size);
 
 // Append text to an existing file. When its last 128 bytes hold an

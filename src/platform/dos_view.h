@@ -68,6 +68,9 @@ bool NameOrder(std::string_view a, std::string_view b);
 void ForgetPath(const std::string& host);
 void ForgetAll();
 
+// fsync a host directory (durable_files.cpp): 0, 3 missing, 101 refused.
+int FlushHostDir(const std::string& hostDir);
+
 // errno of a failed host call as a DOS error number.
 int FromErrno(int err, int missing);
 
