@@ -12,10 +12,10 @@
 #include "backup/area_archiving.h"
 
 #include "backup/archive_check.h"
-#include "backup/archive_names.h"
 #include "backup/archive_reader.h"
 #include "backup/area_scan.h"
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
+#include "config/backup_names.h"
 #include "backup/backup_dir.h"
 #include "backup/run_screen.h"
 #include "backup/run_summary.h"
@@ -33,28 +33,25 @@ namespace {
 // Where this run's area archives are, for the exit procedure: the backup
 // directory as a full DOS path, and the row's extension.
 LString<255> AreaArchiveDir;
-LString<4> AreaArchiveExt;
+ArchiveExt AreaArchiveExt;
 dos::ExitProcFn PreviousExitProc;
 bool ExitProcInstalled;
 
-void EraseAreaArchive(std::string_view dir, std::string_view stem, std::string_view ext) {
-  LString<255> name{};
-  name.Assign(dir);
-  name.Append(stem);
-  name.Append(ArgOf(ext));
-  if (FileExists(name.View())) dos::EraseFile(name.View());  // best effort at the end
+void EraseAreaArchive(std::string_view dir, int area, ArchiveExt ext) {
+  const std::string name = std::string(dir) + AreaArchiveName(area, ext);
+  if (FileExists(name)) dos::EraseFile(name);  // best effort at the end
 }
 
 void AreaArchivesExitProc() {
-  for (const AreaInfo& a : Areas) EraseAreaArchive(AreaArchiveDir.View(), a.Stem, AreaArchiveExt.View());
+  for (int area = 1; area <= AreaCount; ++area) EraseAreaArchive(AreaArchiveDir.View(), area, AreaArchiveExt);
   ExitProcInstalled = false;
   dos::SetExitProc(PreviousExitProc);
 }
 
-void GuardAreaArchives(const BackupConfig& config, std::string_view ext) {
+void GuardAreaArchives(const BackupConfig& config, ArchiveExt ext) {
   // The archiver takes a relative backup path from the current directory.
   AreaArchiveDir = InCurrentDir(config.BackupPath.View());
-  AreaArchiveExt.Assign(ext);
+  AreaArchiveExt = ext;
   if (ExitProcInstalled) return;
   PreviousExitProc = dos::GetExitProc();
   dos::SetExitProc(AreaArchivesExitProc);
@@ -94,8 +91,7 @@ CommandTail AreaTail(const BackupConfig& config, const HostConfig& hostCfg,
                      const ArchiverEntry& row, int area) {
   TailText archive{};
   archive.Assign(config.BackupPath.View());
-  archive.Append(Area(area).Stem);
-  archive.Append(row.Extension.View());
+  archive.Append(AreaArchiveName(area, ArchiveExt(row)));
   TailText files{};
   files.Assign(AreaDirectory(config, hostCfg, area));
   files.Append(AreaMask(config, area));
@@ -104,9 +100,10 @@ CommandTail AreaTail(const BackupConfig& config, const HostConfig& hostCfg,
   tail.Text.Assign(row.Switches.View());
   tail.Text.Append(' ');
   tail.Text.Append(archive.View());
+  tail.Text.Append(' ');  // the blank the table's extension closes with
   tail.Text.Append(files.View());
   tail.AddSwitches(row.Switches.View());
-  tail.AddArg(ArgOf(archive.View()));
+  tail.AddArg(archive.View());
   if (!files.Empty()) tail.AddArg(files.View());
   return tail;
 }
@@ -116,24 +113,22 @@ namespace {
 // "Data Directory": the slot's label, which the report lines begin with.
 std::string Label(int area) { return std::string(Area(area).Label); }
 
-bool IsArjRow(const ArchiverEntry& row) { return SameText(TrimRight(row.Extension.View()), "Arj"); }
+bool IsArjRow(const ArchiverEntry& row) { return SameText(ArchiveExt(row).View(), "Arj"); }
 
 // Remove every entry of the backup directory named like an area archive of
 // this extension (any case): a file, or a link as a link, never its target.
 // A directory of such a name cannot be removed: its area is blocked.
-void CleanBackupDirectory(std::string_view backupDir, std::string_view ext, bool blocked[AreaCount + 1]) {
+void CleanBackupDirectory(std::string_view backupDir, ArchiveExt ext, bool blocked[AreaCount + 1]) {
   std::vector<dos::ScanEntry> entries;
   if (dos::ScanDirectory(std::string(backupDir) + "*.*", entries) != 0) return;
   for (const dos::ScanEntry& e : entries) {
-    for (int area = 1; area <= AreaCount; ++area) {
-      std::string name = std::string(Area(area).Stem) + std::string(ext);
-      if (!SameText(name, e.Name)) continue;
-      std::string path = std::string(backupDir) + e.Name;
-      if (dos::IsLink(path) || e.Kind != dos::EntryKind::Directory) {
-        if (dos::EraseFile(path) != 0) blocked[area] = true;
-      } else {
-        blocked[area] = true;
-      }
+    const int area = AreaOfArchiveName(e.Name, ext);
+    if (area == 0) continue;
+    std::string path = std::string(backupDir) + e.Name;
+    if (dos::IsLink(path) || e.Kind != dos::EntryKind::Directory) {
+      if (dos::EraseFile(path) != 0) blocked[area] = true;
+    } else {
+      blocked[area] = true;
     }
   }
 }
@@ -189,11 +184,11 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
   if (!DirExists(config.BackupPath.View())) MakeBackupPath(config.BackupPath.View());
   const ArchiverEntry& row = ArchiverRow(archivers, config.ArchiverIndex);
   LString<12> program = row.Program;
-  GuardAreaArchives(config, row.Extension.View());
-  const std::string ext(TrimRight(row.Extension.View()));
+  const ArchiveExt ext(row);
+  GuardAreaArchives(config, ext);
   const std::string backupDir(AreaArchiveDir.View());
   outcome.ArchiverProgram.assign(TrimRight(program.View()));
-  outcome.CombinedName = std::string(baseName) + "." + ext;
+  outcome.CombinedName = CombinedArchiveName(baseName, ext);
   outcome.BackupDir = backupDir;
   bool blocked[AreaCount + 1] = {};
   CleanBackupDirectory(backupDir, ext, blocked);
@@ -212,7 +207,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
       continue;
     }
     MarkArea(slot, SlotState::Busy);
-    const std::string archive = backupDir + std::string(Area(area).Stem) + ext;
+    const std::string archive = backupDir + AreaArchiveName(area, ext);
     const std::string dir(AreaDirectory(config, hostCfg, area));
     // The backup directory as an area: the program's own files there are
     // no part of the installation, and packing them would grow every night.
@@ -263,7 +258,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     } else if (report.Result == SlotResult::Empty) {
       MarkArea(slot, SlotState::Empty);
     } else {
-      if (!blocked[area]) EraseAreaArchive(backupDir, Area(area).Stem, row.Extension.View());
+      if (!blocked[area]) EraseAreaArchive(backupDir, area, ext);
       MarkArea(slot, SlotState::Failed);
     }
     WriteAreaLine(outcome, config, area);

@@ -4,7 +4,7 @@
 // files the archiver is handed.
 #include "backup/area_scan.h"
 
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "platform/dos_fs.h"
 
 void LeftOut::Add(std::string_view name) {
@@ -70,16 +70,4 @@ AreaScan ScanArea(std::string_view dir, std::string_view mask, const std::vector
   scan.Error = dos::ScanDirectory(pattern, visitor);
   if (scan.Error != 0) scan.Files = ScannedFiles{};
   return scan;
-}
-
-std::vector<std::string> OwnFilePatterns(std::string_view ext, std::string_view baseName) {
-  std::vector<std::string> patterns;
-  const std::string dotExt = "." + std::string(ext);
-  for (const AreaInfo& a : Areas) patterns.push_back(std::string(a.Stem) + std::string(ext));
-  if (!baseName.empty()) patterns.push_back(std::string(baseName) + dotExt);
-  patterns.push_back("QMBackup" + dotExt);
-  patterns.push_back("QMB-????" + dotExt);
-  patterns.push_back("Qmb.New.*");
-  patterns.push_back("QmBackup.Lck");
-  return patterns;
 }

@@ -63,9 +63,3 @@ struct AreaScan {
 // are counted in Own, not in Files.
 AreaScan ScanArea(std::string_view dir, std::string_view mask,
                   const std::vector<std::string>& exclude = {});
-
-// The program's own files in a backup directory, as DOS patterns: the area
-// archives, the combined archive under baseName and the usual names
-// (QMBackup, QMB-????), the temporary Qmb.New.*, the lock QmBackup.Lck.
-// ext is the archiver's extension without its blank ("Zip").
-std::vector<std::string> OwnFilePatterns(std::string_view ext, std::string_view baseName);

@@ -12,10 +12,10 @@
 #include <ctime>
 
 #include "backup/archive_check.h"
-#include "backup/archive_names.h"
 #include "backup/area_scan.h"
 #include "backup/archive_reader.h"
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
+#include "config/backup_names.h"
 #include "backup/newest_archive.h"
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
@@ -68,47 +68,39 @@ void ReleaseTemp() {
 
 CommandTail CombinedTail(const BackupConfig& config, const ArchiverEntry& row,
                          std::string_view archive, const bool* packed) {
-  const std::string_view ext = row.Extension.View();
+  const ArchiveExt ext(row);
   CommandTail tail{};
   tail.Text.Assign(row.Switches.View());
   tail.Text.Append(' ');
   tail.Text.Append(archive);
+  tail.Text.Append(' ');  // the blank the table's extension closes with
   tail.AddSwitches(row.Switches.View());
-  tail.AddArg(ArgOf(archive));
+  tail.AddArg(archive);
 
   tail.Text.Append(' ');
-  LString<16> name{};
+  // Each name as the DOS text carries it: with its extension's blank, then
+  // the blank between names.
+  auto add = [&tail](const std::string& name) {
+    tail.Text.Append(name);
+    tail.Text.Append("  ");
+    tail.AddArg(name);
+  };
   for (int area = 1; area <= HostAreaCount; ++area) {
     if (packed ? !packed[area] : !config.AreaEnabled[area - 1]) continue;
-    name.Assign(Area(area).Stem);
-    name.Append(ext);
-    tail.Text.Append(name.View());
-    tail.Text.Append(' ');
-    tail.AddArg(ArgOf(name.View()));
+    add(AreaArchiveName(area, ext));
   }
-  LString<16> extra1{}, extra2{};
-  extra1.Assign("Extra1.");
-  extra1.Append(ext);
-  extra2.Assign("Extra2.");
-  extra2.Append(ext);
-  if (FileExists(extra1.View()) || FileExists(extra2.View())) {
-    name.Assign("Extra?.");
-    name.Append(ext);
-    tail.Text.Append(name.View());
-    tail.Text.Append(' ');
-    tail.AddArg(ArgOf(name.View()));
-  }
+  if (FileExists(AreaArchiveName(static_cast<int>(BackupArea::Extra1), ext)) ||
+      FileExists(AreaArchiveName(static_cast<int>(BackupArea::Extra2), ext)))
+    add(ExtraArchivesPattern(ext));
   return tail;
 }
 
 namespace {
 
-std::string AreaArchiveName(int area, std::string_view ext) { return std::string(Area(area).Stem) + std::string(ext); }
-
 // The combined archive this run replaces, in the current (backup)
 // directory: {BaseName}.{ext}; with dated backups under their own name, the
 // newest dated archive. Empty when there is none.
-std::string PreviousArchive(std::string_view target, std::string_view ext, bool dated) {
+std::string PreviousArchive(std::string_view target, ArchiveExt ext, bool dated) {
   if (!dated) return FileExists(target) ? std::string(target) : std::string();
   return std::string(NewestArchiveOf("", DatedArchiveNames("", ext)).View());
 }
@@ -130,14 +122,14 @@ std::string DateOfFile(std::string_view path) {
 // the area archiving cleaned it). False when a copy was there but could not
 // be carried.
 bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vector<ArchiveMember>& members,
-               int area, std::string_view ext, BackupOutcome& outcome) {
+               int area, ArchiveExt ext, BackupOutcome& outcome) {
   const std::string name = AreaArchiveName(area, ext);
   const ArchiveMember* copy = nullptr;
   for (const ArchiveMember& m : members)
     if (!m.IsDir && !m.IsLink && SameText(m.Name, name)) copy = &m;
   if (!copy) return true;  // the previous archive does not hold it either: nothing is lost
   LString<255> work{};
-  bool ok = dos::MakeTempDir(".", "Qmb.Carry.", work) == 0;
+  bool ok = dos::MakeTempDir(".", CarryDirPrefix, work) == 0;
   const std::string extracted = std::string(work.View()) + "\\" + copy->Name;
   ok = ok && ExtractArchive(runner, previous, work.View(), {copy->Name}).Good() &&
        TestArchive(runner, extracted).Good() && dos::RenameFile(extracted, name) == 0;
@@ -193,28 +185,22 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
                      ChildRunner& runner, BackupOutcome& outcome) {
   const ArchiverEntry& row = ArchiverRow(archivers, config.ArchiverIndex);
   LString<12> program = row.Program;
-  const std::string_view ext = row.Extension.View();
-  const std::string bareExt(TrimRight(ext));
+  const ArchiveExt ext(row);
   MarkArea(CombinedSlot, SlotState::Busy);
   CheckIoAt(ChangeToDir(config.BackupPath.View()), config.BackupPath.View());
 
-  LString<16> target{};
-  target.Assign(baseName);
-  target.Append('.');
-  target.Append(ext);
+  const std::string target = CombinedArchiveName(baseName, ext);
   // The old archive stays until the new one exists; one that could not be
   // replaced still stops the run here, before any work is done.
-  if (FileExists(target.View())) {
+  if (FileExists(target)) {
     std::uint8_t attr = 0;
-    CheckIoAt(dos::GetFileAttr(target.View(), attr), target.View());
-    if (attr & dos::ReadOnly) RunErrorAt(dos::AccessDenied, target.View());
+    CheckIoAt(dos::GetFileAttr(target, attr), target);
+    if (attr & dos::ReadOnly) RunErrorAt(dos::AccessDenied, target);
   }
   ReleaseTimeslice();
 
-  LString<16> tempName{};
-  tempName.Assign(TempArchiveStem);
-  tempName.Append(ext);
-  LString<255> tempFull = InCurrentDir(ArgOf(tempName.View()));
+  const std::string tempName = TempArchiveName(ext);
+  LString<255> tempFull = InCurrentDir(tempName);
   GuardTemp(tempFull.View());
   // A leftover of a run that was killed outright would be updated, not made
   // anew; a planted symlink (dangling too) would make the archiver write
@@ -223,8 +209,8 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
     CheckIoAt(dos::EraseFile(tempFull.View()), tempFull.View());
 
   // Areas that made no verified archive of their own keep their last copy.
-  const bool dated = config.DatedBackups && SameText(baseName.substr(0, 4), "QMB-");
-  const std::string previous = PreviousArchive(ArgOf(target.View()), bareExt, dated);
+  const bool dated = config.DatedBackups && IsDatedBaseName(baseName);
+  const std::string previous = PreviousArchive(target, ext, dated);
   bool carryFailed = false;
   std::vector<ArchiveMember> previousMembers;
   bool previousListed = false;
@@ -238,7 +224,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
         previousMembers.clear();
       }
     }
-    if (carryFailed || !CarryOver(runner, previous, previousMembers, area, bareExt, outcome)) {
+    if (carryFailed || !CarryOver(runner, previous, previousMembers, area, ext, outcome)) {
       carryFailed = true;
       if (outcome.Slot[area].Result == SlotResult::Empty)
         outcome.Fail(area, FailCause::CarryFailed, {}, HostPathText(previous));
@@ -250,8 +236,8 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
   for (int area = 1; area <= AreaCount; ++area) {
     const SlotReport& slot = outcome.Slot[area];
     packed[area] = slot.Result == SlotResult::Done || slot.Carried;
-    if (area > HostAreaCount) packed[area] = FileExists(AreaArchiveName(area, bareExt));
-    if (packed[area]) packedNames.push_back(AreaArchiveName(area, bareExt));
+    if (area > HostAreaCount) packed[area] = FileExists(AreaArchiveName(area, ext));
+    if (packed[area]) packedNames.push_back(AreaArchiveName(area, ext));
   }
 
   // The archive is named with the backup path, as the area archives were;
@@ -259,9 +245,9 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
   LString<255> archive{};
   if (IsAbsolute(config.BackupPath.View())) {
     archive.Assign(config.BackupPath.View());
-    archive.Append(tempName.View());
+    archive.Append(tempName);
   } else {
-    archive = InCurrentDir(tempName.View());
+    archive = InCurrentDir(tempName);
   }
   CommandTail tail = CombinedTail(config, row, archive.View(), packed);
   // With nothing to pack there is no archiver run and no new archive; the
@@ -289,23 +275,23 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
     ReleaseTemp();
     outcome.Fail(CombinedSlot, FailCause::HeldBack, {}, HostPathText(previous));
     MarkArea(CombinedSlot, SlotState::Skipped);  // held back on purpose: not an archiver's failure
-  } else if (!run.Succeeded() || !FileExists(tempName.View())) {
+  } else if (!run.Succeeded() || !FileExists(tempName)) {
     ReleaseTemp();
     outcome.Fail(CombinedSlot, run);
     MarkArea(CombinedSlot, SlotState::Failed);
-  } else if (!VerifyCombined(runner, ArgOf(tempName.View()), packedNames, outcome)) {
+  } else if (!VerifyCombined(runner, tempName, packedNames, outcome)) {
     ReleaseTemp();
     MarkArea(CombinedSlot, SlotState::Failed);
   } else {
     dos::FileStamp stamp{};
-    if (dos::StampOf(ArgOf(tempName.View()), stamp) == 0) outcome.Slot[CombinedSlot].ArchiveSize = stamp.Size;
-    if (dos::ReplaceFile(ArgOf(tempName.View()), ArgOf(target.View())) == 0) {
+    if (dos::StampOf(tempName, stamp) == 0) outcome.Slot[CombinedSlot].ArchiveSize = stamp.Size;
+    if (dos::ReplaceFile(tempName, target) == 0) {
       ReleaseTemp();
       outcome.Slot[CombinedSlot].Result = SlotResult::Done;
       MarkArea(CombinedSlot, SlotState::Done);
     } else {
       ReleaseTemp();
-      outcome.Fail(CombinedSlot, FailCause::ArchiveMissing, {}, HostPathText(ArgOf(target.View())));
+      outcome.Fail(CombinedSlot, FailCause::ArchiveMissing, {}, HostPathText(target));
       MarkArea(CombinedSlot, SlotState::Failed);
     }
   }
@@ -313,13 +299,10 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
 }
 
 void DeleteAreaArchives(BackupConfig config, ArchiverTable archivers, std::string_view backupDir) {
-  const std::string_view ext = ArchiverRow(archivers, config.ArchiverIndex).Extension.View();
-  LString<255> name{};
-  for (const AreaInfo& a : Areas) {
-    name.Assign(backupDir);
-    name.Append(a.Stem);
-    name.Append(ext);
-    if (FileExists(name.View())) CheckIoAt(dos::EraseFile(name.View()), name.View());
+  const ArchiveExt ext(ArchiverRow(archivers, config.ArchiverIndex));
+  for (int area = 1; area <= AreaCount; ++area) {
+    const std::string name = std::string(backupDir) + AreaArchiveName(area, ext);
+    if (FileExists(name)) CheckIoAt(dos::EraseFile(name), name);
   }
   ReleaseTimeslice();
 }

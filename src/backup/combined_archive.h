@@ -13,8 +13,8 @@
 // {baseName}.{ext} in the backup directory: each area done this run, and an
 // area that made no archive of its own (failed or empty) carried over from
 // the previous combined archive ({baseName}.{ext}; with dated backups the
-// newest QMB-????.{ext}) when that holds its archive. The new archive is
-// made under TempArchiveStem + {ext}, read back (tested good, listing every
+// newest dated archive) when that holds its archive. The new archive is
+// made under TempArchiveName(ext), read back (tested good, listing every
 // packed area archive with its size) and only then renamed over
 // {baseName}.{ext}; otherwise slot 11 fails (noted in outcome), the
 // temporary file is removed (also when the process ends meanwhile) and the
@@ -28,15 +28,10 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
 // ending in a backslash).
 void DeleteAreaArchives(BackupConfig config, ArchiverTable archivers, std::string_view backupDir);
 
-// The temporary name's stem. Its inner dot keeps it out of reach of every
-// base name (which holds no dot), area stem and dated-archive pattern,
-// while its extension stays the archiver's own.
-constexpr const char* TempArchiveStem = "Qmb.New.";
-
-// The tail that packs the list into archive (a full path with its
-// extension's blank): switches, blank, archive, then " " and one
-// "{Area}.{ext} " entry per host area (the enabled ones, or with packed
-// those whose packed[area] is true), and "Extra?.{ext} " when either extra
+// The tail that packs the list into archive (a full path): switches,
+// blank, archive and the blank of its extension, then " " and one
+// "{Area}.{ext}  " entry per host area (the enabled ones, or with packed
+// those whose packed[area] is true), and ExtraArchivesPattern's when either extra
 // archive is in the current directory. Never cut.
 CommandTail CombinedTail(const BackupConfig& config, const ArchiverEntry& row,
                          std::string_view archive, const bool* packed = nullptr);

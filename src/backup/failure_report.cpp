@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "backup/report_text.h"
 #include "backup/run_summary.h"
 #include "console/crt.h"

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "console/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/path_helpers.h"
@@ -21,22 +20,21 @@ LString<255> Joined(std::string_view dir, std::string_view name) {
 
 }  // namespace
 
-std::vector<std::string> DatedArchiveNames(std::string_view dir, std::string_view ext) {
+std::vector<std::string> DatedArchiveNames(std::string_view dir, ArchiveExt ext) {
   std::vector<std::string> names;
   dos::SearchRec found;
-  const LString<255> pattern = Joined(dir, "QMB-????." + std::string(ext));
+  const LString<255> pattern = Joined(dir, DatedArchivePattern(ext));
   for (int err = dos::FindFirst(pattern.View(), dos::Archive, found); err == dos::Ok; err = dos::FindNext(found)) {
     const std::string_view name = found.Name.View();
-    if (name.size() > 4 && IsNumber(name.substr(4, 4))) names.emplace_back(name);
+    if (IsDatedArchive(name)) names.emplace_back(name);
   }
   return names;
 }
 
-std::vector<std::string> CombinedArchiveNames(std::string_view dir, std::string_view ext,
-                                              std::string_view baseName) {
-  if (!baseName.empty()) return {std::string(baseName) + "." + std::string(ext)};
+std::vector<std::string> CombinedArchiveNames(std::string_view dir, ArchiveExt ext, std::string_view baseName) {
+  if (!baseName.empty()) return {CombinedArchiveName(baseName, ext)};
   std::vector<std::string> names = DatedArchiveNames(dir, ext);
-  names.insert(names.begin(), "QMBackup." + std::string(ext));
+  names.insert(names.begin(), UsualArchiveName(ext));
   return names;
 }
 

@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "config/backup_names.h"
 #include "platform/lstring.h"
 
-// The dated combined archives in dir with extension ext ("Zip"): the
-// plain files named QMB-nnnn.ext whose nnnn is a number, in name order.
-std::vector<std::string> DatedArchiveNames(std::string_view dir, std::string_view ext);
+// The dated combined archives in dir with extension ext: the plain files
+// IsDatedArchive takes, in name order.
+std::vector<std::string> DatedArchiveNames(std::string_view dir, ArchiveExt ext);
 
-// The names a combined archive of this program can have with extension ext
-// ("Zip"): baseName.ext when a name is given, else QMBackup.ext and every
-// dated QMB-nnnn.ext found in dir.
-std::vector<std::string> CombinedArchiveNames(std::string_view dir, std::string_view ext,
-                                              std::string_view baseName);
+// The names a combined archive of this program can have with extension
+// ext: baseName.ext when a name is given, else the usual name and every
+// dated archive found in dir.
+std::vector<std::string> CombinedArchiveNames(std::string_view dir, ArchiveExt ext, std::string_view baseName);
 
 // The DOS path of the newest of names in dir (by time stamp); plain files
 // only, never a symlink. Empty when none is there.

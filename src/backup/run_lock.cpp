@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "backup/backup_dir.h"
+#include "config/backup_names.h"
 #include "console/crt.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -37,7 +38,7 @@ void AcquireRunLock(const BackupConfig& config) {
   if (!DirExists(config.BackupPath.View())) MakeBackupPath(config.BackupPath.View());
   LString<255> lock;
   lock.Assign(config.BackupPath.View());
-  lock.Append("QmBackup.Lck");
+  lock.Append(LockFileName);
   if (dos::IsLink(lock.View())) RefuseLinkedLock(lock.View());
   if (dos::LockFileForRun(lock.View()) != dos::LockViolation) return;
   crt::WriteLn();

@@ -4,7 +4,7 @@
 
 #include "config/backup_config.h"
 
-// Lock "QmBackup.Lck" in the backup directory (made first when missing).
+// Lock LockFileName (backup_names.h) in the backup directory (made first when missing).
 // When another run holds it, ends the process with a clear message and
 // exit code 33 before anything is written. A backup directory that cannot
 // be made or written is left for the backup steps to report. A lock file

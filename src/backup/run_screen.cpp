@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // run_screen.cpp: the progress box drawn over the title screen, the marks
-// of the eleven progress slots, and the base name of the combined archive.
+// of the eleven progress slots; the base name of the combined archive is
+// chosen here (backup_names.h makes it).
 //
 // Everything is drawn at fixed cells of the whole screen in code page 437;
 // no clearing happens, so the title screen stays visible around the box.
 #include "backup/run_screen.h"
 
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "config/archiver_table.h"
+#include "config/backup_names.h"
 #include "config/backup_config.h"
 #include "console/crt.h"
 #include "console/run_output.h"
@@ -38,37 +40,21 @@ void DrawBorder(int row, char left, char right) {
   WriteAt(13, row, BoxColour, line.View());
 }
 
-// The extension of the selected row, as the names use it ("Zip ").
-std::string_view Extension() { return ArchiverRow(Archivers, Config.ArchiverIndex).Extension.View(); }
-
-// The combined archive's line and headless name: "Archiving QMB-0307.Zip ".
+// The combined archive's line and headless name: "Archiving QMB-0307.Zip ",
+// with the blank the table's extension closes with.
 LString<32> ArchivingLine() {
   LString<32> line{};
   line.Assign("Archiving ");
-  line.Append(BaseName.View());
-  line.Append('.');
-  line.Append(Extension());
+  line.Append(CombinedArchiveName(BaseName.View(), ArchiveExt(ArchiverRow(Archivers, Config.ArchiverIndex))));
+  line.Append(' ');
   return line;
-}
-
-void TwoDigits(LString<8>& out, unsigned n) {
-  out.Append(static_cast<char>('0' + n / 10 % 10));
-  out.Append(static_cast<char>('0' + n % 10));
 }
 
 }  // namespace
 
 void PrepareRunScreen() {
   ReadClockDate();
-  if (!OverrideName.Empty()) {
-    BaseName.Assign(OverrideName.View());
-  } else if (Config.DatedBackups) {
-    BaseName.Assign("QMB-");
-    TwoDigits(BaseName, Clock.Month);
-    TwoDigits(BaseName, Clock.Day);
-  } else {
-    BaseName.Assign("QMBackup");
-  }
+  BaseName = ChooseBaseName(OverrideName.View(), Config.DatedBackups != 0, Clock.Month, Clock.Day);
 
   DrawBorder(7, '\xDA', '\xBF');
   LString<54> side{};
@@ -130,21 +116,4 @@ void MarkArea(std::uint8_t slot, SlotState state) {
   line.Append(": ");
   line.Append(word);
   if (VerboseOutput()) crt::ShowLine(line.View());  // else the summary says it
-}
-
-const char* BaseNameProblem(std::string_view name) {
-  if (name.empty()) return "the name is empty.";
-  for (char c : name) {
-    if (c == ' ') return "it holds a blank.";
-    if (c == '\\' || c == '/') return "it holds a path separator.";
-    if (c == ':') return "it holds a colon.";
-    if (c == '.') return "it holds a dot.";
-    if (c == '*' || c == '?') return "it holds a wildcard.";
-  }
-  for (const AreaInfo& a : Areas)
-    if (SameText(name, a.Stem.substr(0, a.Stem.size() - 1)))
-      return "it is the name of an area archive.";
-  if ((name.size() == 5 || name.size() == 6) && SameText(name.substr(0, 5), "Extra"))
-    return "it is taken by the extra areas' archives (Extra?).";
-  return nullptr;
 }

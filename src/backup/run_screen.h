@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// run_screen.h: the backup run screen and the combined archive's name.
+// run_screen.h: the backup run screen.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,3 @@ void PrepareRunScreen();
 // directory with no matching file) a small circle. Headless, with
 // --verbose, every mark is one line naming the slot and its state.
 void MarkArea(std::uint8_t slot, SlotState state);
-
-// nullptr when name may be the base name of the combined archive; else why
-// not: it equals an area's name stem or matches "Extra?" (the combined
-// archive would be an area archive, or pack itself), or it holds a blank,
-// "\", "/", ":", "." or a wildcard (it would name another file or path).
-const char* BaseNameProblem(std::string_view name);

@@ -6,7 +6,7 @@
 // back; nothing is counted twice or guessed.
 #include "backup/run_summary.h"
 
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "backup/failure_report.h"
 #include "backup/report_text.h"
 #include "console/crt.h"

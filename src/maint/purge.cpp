@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "config/backup_names.h"
 #include "console/run_output.h"
-#include "console/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "runtime/globals.h"
@@ -96,15 +96,13 @@ std::vector<PurgeCandidate> PurgeCandidates(const BackupConfig& config, DateTime
   std::vector<Dated> dated;
   std::int64_t newest = INT64_MIN;
   dos::SearchRec found;
-  const LString<255> pattern = InBackupDir(config, "QMB-????.*");
+  const LString<255> pattern = InBackupDir(config, DatedArchivePattern());
   // Archive mask: plain files, read-only ones included; never hidden or
   // system files, directories or the volume label.
   for (int err = dos::FindFirst(pattern.View(), dos::Archive, found); err == dos::Ok;
        err = dos::FindNext(found)) {
-    // Characters 5 to 8, fewer for a short name (then a dot may be among them).
     const std::string_view name = found.Name.View();
-    const std::string_view digits = name.size() > 4 ? name.substr(4, 4) : std::string_view{};
-    if (!IsNumber(digits)) continue;
+    if (!IsDatedArchive(name)) continue;
 
     if (config.BackupPath.Length() + name.size() > LString<255>::Capacity) continue;  // would not fit whole
     // A symlink is nobody's backup: its target is not ours to judge or to

@@ -30,7 +30,7 @@ struct PurgeCandidate {
 // the order it deletes them; looks only, deletes nothing.
 std::vector<PurgeCandidate> PurgeCandidates(const BackupConfig& config, DateTimeRec today);
 
-// Delete every "QMB-nnnn.*" in config.BackupPath whose last write lies
+// Delete every dated archive (IsDatedArchive, any extension) in config.BackupPath whose last write lies
 // before 00:00 of the day config.DaysToKeep days before today, except the
 // newest of them (by time stamp; all of them on a tie), and write a line
 // naming each one deleted. Symlinks are neither counted nor deleted. Reads

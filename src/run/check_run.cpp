@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "backup/archive_names.h"
 #include "backup/archive_reader.h"
 #include "backup/area_archiving.h"
 #include "backup/area_scan.h"
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "backup/child_runner.h"
 #include "backup/newest_archive.h"
 #include "backup/program_search.h"
@@ -25,6 +24,7 @@
 #include "backup/run_summary.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
+#include "config/backup_names.h"
 #include "config/host_config.h"
 #include "config/settings.h"
 #include "maint/purge.h"
@@ -83,7 +83,7 @@ bool ReadConfigRecord(std::string_view what, std::string_view dosPath, void* rec
   return true;
 }
 
-void CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, std::string_view ext,
+void CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, ArchiveExt ext,
                std::string_view baseName) {
   const std::string_view label = Area(area).Label;
   const std::string_view dir = AreaDirectory(config, hostCfg, area);
@@ -190,7 +190,7 @@ void CheckPurge(const BackupConfig& config) {
   Say(Verdict::Ok, "Purge", text);
 }
 
-void CheckNewestArchive(const BackupConfig& config, std::string_view ext, std::string_view name) {
+void CheckNewestArchive(const BackupConfig& config, ArchiveExt ext, std::string_view name) {
   const std::string_view dir = config.BackupPath.View();
   const LString<255> newest = NewestArchiveOf(dir, CombinedArchiveNames(dir, ext, name));
   if (newest.Empty()) {
@@ -244,12 +244,13 @@ void CheckRun(const CommandLine& line) {
   const unsigned index = line.Archiver != 0 ? line.Archiver : config.ArchiverIndex;
   ArchiverTable table;
   InitArchiverTable(table);
-  std::string ext, baseName;
+  ArchiveExt ext;
+  std::string baseName;
   if (!ValidArchiverIndex(index)) {
     Say(Verdict::Problem, "Archiver", "QmBackup.Cfg names archiver " + std::to_string(index) +
                                           ", which is not one of 1 to 4: choose one with QMBACKUP -C");
   } else {
-    ext = std::string(ArgOf(ArchiverRow(table, index).Extension.View()));
+    ext = ArchiveExt(ArchiverRow(table, index));
   }
   CheckSettings();
   if (line.NameGiven && !line.Name.Empty()) {

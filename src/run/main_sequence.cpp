@@ -18,6 +18,7 @@
 #include "backup/run_screen.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
+#include "config/backup_names.h"
 #include "config/config_editor.h"
 #include "config/host_config.h"
 #include "config/settings.h"

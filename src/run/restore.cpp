@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "backup/archive_names.h"
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "backup/child_runner.h"
 #include "backup/newest_archive.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
+#include "config/backup_names.h"
 #include "console/run_output.h"
 #include "console/text_helpers.h"
 #include "platform/dos_error.h"
@@ -56,7 +56,7 @@ LString<255> Joined(std::string_view dir, std::string_view name) {
 
 // The newest combined archive of the configured backup directory: this
 // archiver's {QMBackup}.{ext} (or -B's name) and, without -B, the dated
-// QMB-nnnn.{ext}, by time stamp. Symlinks are not backups of this program.
+// archives, by time stamp. Symlinks are not backups of this program.
 LString<255> NewestCombined(const CommandLine& line) {
   LoadConfig("QmBackup.Cfg");
   const unsigned index = line.Archiver != 0 ? line.Archiver : Config.ArchiverIndex;
@@ -65,14 +65,14 @@ LString<255> NewestCombined(const CommandLine& line) {
            "Name one with -A ZIP, ARJ, LHA or RAR.");
   ArchiverTable table;
   InitArchiverTable(table);
-  const std::string ext(ArgOf(ArchiverRow(table, index).Extension.View()));
+  const ArchiveExt ext(ArchiverRow(table, index));
   const std::string_view dir = Config.BackupPath.View();
 
   const std::vector<std::string> names =
       CombinedArchiveNames(dir, ext, line.NameGiven ? line.Name.View() : std::string_view{});
   const LString<255> newest = NewestArchiveOf(dir, names);
   if (newest.Empty())
-    Refuse("no combined archive " + (line.NameGiven && !line.Name.Empty() ? names.front() : "QMBackup." + ext + " or QMB-nnnn." + ext) +
+    Refuse("no combined archive " + (line.NameGiven && !line.Name.Empty() ? names.front() : UsualArchiveName(ext) + " or " + DatedArchivesShown(ext)) +
                " in " + HostPathText(dir) + ".",
            "Name the archive to restore: qmbackup --restore DIR ARCHIVE");
   return newest;
@@ -151,13 +151,8 @@ const char* UnsafeMemberReason(const ArchiveMember& member) {
 }
 
 std::string_view AreaFolderOf(std::string_view memberName) {
-  for (const AreaInfo& area : Areas) {
-    const std::string_view stem = area.Stem;  // "Main." ...
-    if (memberName.size() > stem.size() && SameText(memberName.substr(0, stem.size()), stem) &&
-        memberName.find_first_of("./\\", stem.size()) == std::string_view::npos)
-      return stem.substr(0, stem.size() - 1);
-  }
-  return {};
+  const int area = AreaOfAnyArchiveName(memberName);
+  return area == 0 ? std::string_view{} : AreaBaseName(area);
 }
 
 void RestoreRun(const CommandLine& line) {

@@ -10,7 +10,7 @@
 
 #include "backup/area_archiving.h"
 #include "backup/backup_dir.h"
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "config/archiver_table.h"
 #include "dos_form.h"
 #include "platform/dos_fs.h"

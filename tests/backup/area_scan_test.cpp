@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "config/backup_names.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 
@@ -53,7 +54,7 @@ TEST_F(AreaDir, FilesByMaskInNameOrderAndWhatIsLeftOut) {
   EXPECT_EQ(s.Special.Count, 2);
   EXPECT_EQ(s.Special.First, (std::vector<std::string>{"dead.dat", "pipe.dat"}));
 
-  AreaScan all = ScanArea(Dir(), "*.*", OwnFilePatterns("Zip", "QMB-1222"));
+  AreaScan all = ScanArea(Dir(), "*.*", OwnFilePatterns(ArchiveExt("Zip"), "QMB-1222"));
   EXPECT_EQ(all.Own.Count, 1);
   EXPECT_EQ(all.Files.size(), 4u);
 }
@@ -79,20 +80,6 @@ TEST_F(AreaDir, DirectoryThatCannotBeSearched) {
   AreaScan e = ScanArea(root + "/empty/", "*.*");
   EXPECT_EQ(e.Error, 0);
   EXPECT_TRUE(e.Files.empty());
-}
-
-TEST(OwnFiles, PatternsMatchTheProgramsFilesOnly) {
-  auto own = OwnFilePatterns("Arj", "NIGHTLY");
-  auto isOwn = [&](const char* n) {
-    for (auto& p : own)
-      if (dos::WildcardMatch(p, n)) return true;
-    return false;
-  };
-  for (const char* n : {"main.arj", "EXTRA2.ARJ", "Nightly.Arj", "QMBackup.Arj", "QMB-1222.arj", "Qmb.New.Arj",
-                        "qmbackup.lck"})
-    EXPECT_TRUE(isOwn(n)) << n;
-  for (const char* n : {"Main.Zip", "Users.Dat", "QMB-12345.Arj", "Extra12.Arj", "Qmb.Arj"})
-    EXPECT_FALSE(isOwn(n)) << n;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "backup/area_archiving.h"
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "backup/child_runner.h"
 #include "backup/combined_archive.h"
 #include "config/archiver_table.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "backup/combined_archive.h"
 #include "backup/run_screen.h"
 #include "config/archiver_table.h"
@@ -51,9 +51,9 @@ class CombinedDir : public ::testing::Test {
 TEST_F(CombinedDir, ListHasTwoBlanksBetweenNamesAndEndsInTwo) {
   Cfg.AreaEnabled[0] = Cfg.AreaEnabled[1] = Cfg.AreaEnabled[7] = 1;   // Main, Data, Msgs
   Touch("Extra1.Zip");
-  EXPECT_EQ(Text("C:\\QMBackup\\QMB-0307.Zip "),
+  EXPECT_EQ(Text("C:\\QMBackup\\QMB-0307.Zip"),
             "-ex C:\\QMBackup\\QMB-0307.Zip  Main.Zip  Data.Zip  Msgs.Zip  Extra?.Zip  ");
-  CommandTail t = CombinedTail(Cfg, Table.Row[0], "C:\\QMBackup\\QMB-0307.Zip ");
+  CommandTail t = CombinedTail(Cfg, Table.Row[0], "C:\\QMBackup\\QMB-0307.Zip");
   std::vector<std::string> args;
   for (int i = 0; i < t.Count; ++i) args.emplace_back(t.Arg[i].View());
   EXPECT_EQ(args, (std::vector<std::string>{"-ex", "C:\\QMBackup\\QMB-0307.Zip", "Main.Zip", "Data.Zip",
@@ -72,33 +72,22 @@ TEST_F(CombinedDir, HostAreasByFlagExtrasByPresence) {
     for (auto& e : Cfg.AreaEnabled) e = 0;
     Cfg.AreaEnabled[c.Area - 1] = 1;
     if (c.Present) Touch(c.Present);
-    EXPECT_EQ(Text("X.Arj "), c.Want) << c.Area;
+    EXPECT_EQ(Text("X.Arj"), c.Want) << c.Area;
   }
   for (auto& e : Cfg.AreaEnabled) e = 0;
   fs::remove(Dir / "Extra2.Arj");
-  EXPECT_EQ(Text("X.Arj "), "a -e X.Arj  ");
+  EXPECT_EQ(Text("X.Arj"), "a -e X.Arj  ");
 }
 
 TEST_F(CombinedDir, LongestListReachesTheArchiverWhole) {
   for (auto& e : Cfg.AreaEnabled) e = 1;
   Touch("Extra2.Zip");
-  std::string archive = "C:\\" + std::string(76, 'B') + "\\QMBackup.Zip ";
-  std::string want = "-ex " + archive + " ";
+  std::string archive = "C:\\" + std::string(76, 'B') + "\\QMBackup.Zip";
+  std::string want = "-ex " + archive + "  ";
   for (int n = 1; n <= HostAreaCount; ++n) want += std::string(Area(n).Stem) + "Zip  ";
   want += "Extra?.Zip  ";
   ASSERT_GT(want.size(), 126u);
   EXPECT_EQ(Text(archive.c_str()), want);
-}
-
-TEST(TempArchiveName, NoBaseNameAreaOrDatedPatternCanTakeIt) {
-  std::string stem = TempArchiveStem;
-  EXPECT_NE(BaseNameProblem(stem.substr(0, stem.size() - 1)), nullptr);
-  for (const char* ext : {"Zip", "Arj", "Lzh", "Rar"}) {
-    std::string name = stem + ext;
-    EXPECT_FALSE(dos::WildcardMatch("QMB-????.*", name)) << name;
-    EXPECT_FALSE(dos::WildcardMatch("Extra?.*", name)) << name;
-    for (const AreaInfo& a : Areas) EXPECT_FALSE(dos::WildcardMatch(std::string(a.Stem) + "*", name)) << name;
-  }
 }
 
 TEST_F(CombinedDir, DeleteAreaArchivesRemovesEveryPresentAreaArchiveOnly) {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "backup/run_screen.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
@@ -131,14 +131,6 @@ TEST_F(RunScreenTest, MarkAfterAnArchiverRunLandsOnTheWholeScreen) {
   MarkArea(3, SlotState::Skipped);   // a later mark replaces the blinking one
   EXPECT_EQ(Ch(17, 10), '-');
   EXPECT_EQ(At(17, 10), 0x0B);
-}
-
-TEST(BaseNameProblem, RefusesNamesThatCollideOrNameAnotherPath) {
-  const char* refused[] = {"Main", "MAIN", "msgs", "Extra1", "extra2", "Extra", "ExtraZ", "EXTRA9",
-                           "my back", "a\\b", "a/b", "C:x", "a.b", "QMB*", "Q?", " "};
-  for (const char* name : refused) EXPECT_NE(BaseNameProblem(name), nullptr) << name;
-  const char* accepted[] = {"QMBackup", "Nightly", "Mains", "Extra123", "Extr", "QMB-0307", "A", "Main_1"};
-  for (const char* name : accepted) EXPECT_EQ(BaseNameProblem(name), nullptr) << name;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 
 namespace {
 

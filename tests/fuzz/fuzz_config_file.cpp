@@ -21,6 +21,7 @@
 #include "backup/run_screen.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
+#include "config/backup_names.h"
 #include "config/host_config.h"
 #include "fuzz_support.h"
 #include "runtime/globals.h"
@@ -30,10 +31,11 @@ namespace {
 
 void CheckCombinedTail(const ArchiverEntry& row) {
   const std::string ext = fuzz::Str(row.Extension.View());
-  const std::string archive = fuzz::Str(Config.BackupPath.View()) + TempArchiveStem + ext;
+  const std::string archive = fuzz::Str(Config.BackupPath.View()) + TempArchiveName(ArchiveExt(row));
   CommandTail tail = CombinedTail(Config, row, archive);
 
-  std::string text = fuzz::Str(row.Switches.View()) + " " + archive + " ";
+  // The archive's name with the blank of the table's extension, then one.
+  std::string text = fuzz::Str(row.Switches.View()) + " " + archive + "  ";
   std::vector<std::string> args = fuzz::SwitchWords(row.Switches.View());
   args.push_back(fuzz::TrimBlanks(archive));
   for (int area = 1; area <= HostAreaCount; ++area) {

@@ -14,10 +14,11 @@
 #include <string>
 #include <string_view>
 
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "backup/run_screen.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
+#include "config/backup_names.h"
 #include "console/text_helpers.h"
 #include "fuzz_support.h"
 #include "platform/path_helpers.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backup/archiver_run.h"
-#include "backup/backup_area.h"
+#include "config/backup_area.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "config/host_config.h"
