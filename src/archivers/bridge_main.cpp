@@ -15,7 +15,9 @@
 // cannot be started; 127 when it is not installed. A pattern that
 // matches nothing while others do is a warning, as the DOS archivers gave
 // one, and the rest is packed: one failed area archive must not keep the
-// others out of the combined archive.
+// others out of the combined archive. Likewise a file the host archiver
+// could not open (it vanished, or may not be read): its status says so,
+// and the files of the further runs are still packed.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -155,10 +157,14 @@ int main(int argc, char** argv) {
   if (i >= argc) return Usage(a->DosName, "no file pattern given");
 
   // "-x<pattern>" among the file patterns leaves out the files whose names
-  // match it, as the DOS archivers' exclusion switch did.
-  std::vector<std::string_view> excluded;
-  for (int j = i; j < argc; ++j)
-    if (std::string_view(argv[j]).substr(0, 2) == "-x") excluded.push_back(std::string_view(argv[j]).substr(2));
+  // match it, as the DOS archivers' exclusion switch did; "-x=<name>" the
+  // file of exactly that host name (no DOS name begins with "=").
+  std::vector<std::string_view> excluded, excludedNames;
+  for (int j = i; j < argc; ++j) {
+    const std::string_view arg(argv[j]);
+    if (arg.substr(0, 3) == "-x=") excludedNames.push_back(arg.substr(3));
+    else if (arg.substr(0, 2) == "-x") excluded.push_back(arg.substr(2));
+  }
   std::vector<HostFile> files;
   for (; i < argc; ++i) {
     if (std::string_view(argv[i]).substr(0, 2) == "-x") continue;
@@ -171,6 +177,8 @@ int main(int argc, char** argv) {
     }
   }
   std::erase_if(files, [&](const HostFile& f) {
+    for (std::string_view x : excludedNames)
+      if (f.Name == x) return true;
     for (std::string_view x : excluded)
       if (dos::WildcardMatch(x, f.Name)) return true;
     return false;
@@ -184,15 +192,18 @@ int main(int argc, char** argv) {
 
   const std::string backup = LhaBackupOf(archive);
   const std::vector<std::vector<HostFile>> batches = Batches(*a, files);
+  int unread = 0;  // UnreadStatus once a run has said so
   for (const std::vector<HostFile>& batch : batches) {
     bool hadBackup = a->Kind == BridgeKind::Lha && dos::HostPathExists(backup);
-    // lha's backup copy is removed after its run: lha never replaces us.
-    bool last = &batch == &batches.back() && a->Kind != BridgeKind::Lha;
+    // lha's backup copy is removed after its run: lha never replaces us,
+    // nor does a last run whose status could hide an earlier warning.
+    bool last = &batch == &batches.back() && a->Kind != BridgeKind::Lha && unread == 0;
     int status = RunHost(*a, HostCommand(*a, switches, archive, batch),
                          a->RunsInFileDir ? batch.front().Dir.c_str() : nullptr, last);
     // After a failed run the copy may be all that is left of the old archive.
     if (a->Kind == BridgeKind::Lha && !hadBackup && status == 0) dos::RemoveHostFile(backup);
-    if (status != 0) return status;
+    if (status != 0 && status == UnreadStatus(*a)) unread = status;
+    else if (status != 0) return status;
   }
-  return 0;
+  return unread;
 }

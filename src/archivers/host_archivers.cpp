@@ -3,10 +3,13 @@
 //
 //   PkZip.Exe  zip -j -nw [-9] ARCHIVE -- FILES      (-j junks directories,
 //              -nw takes no name as a wildcard, -- ends the switches)
-//   Arj.Exe    arj a -e -y -i -- ARCHIVE FILES       (-e stores no paths; -i
+//   Arj.Exe    arj a -e -y -i -2h -- ARCHIVE FILES   (-e stores no paths; -i
 //              shows no progress indicator, percentages and backspaces
 //              written twice for a small file and some 75 times for a
-//              400 KB one, read by nobody; the "Adding" lines stay)
+//              400 KB one, read by nobody; the "Adding" lines stay; -2h
+//              stores each hard link as the file it is: without it a
+//              second name of a file is stored empty, as "(HardLink)",
+//              which no other reader can give back)
 //   Lha.Exe    lha a ARCHIVE NAMES, started in the files' directory: this
 //              lha stores names as they are given and reads every argument
 //              after the archive as a file name
@@ -73,6 +76,16 @@ std::string HostProgramFile(const HostArchiver& a) {
   return file.empty() ? std::string(a.Program) : file;
 }
 
+int UnreadStatus(const HostArchiver& a) {
+  switch (a.Kind) {
+    case BridgeKind::PkZip: return 18;  // "could not open for reading", the rest stored
+    case BridgeKind::Arj: return 1;     // a warning: "Can't open", "Can't find"
+    case BridgeKind::Rar: return 6;     // "open error"
+    case BridgeKind::Lha: break;        // passes over such a file and ends with 0
+  }
+  return -1;
+}
+
 std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<std::string>& switches,
                                      const std::string& archive, const std::vector<HostFile>& files) {
   std::vector<std::string> cmd{HostProgramFile(a)};
@@ -83,7 +96,7 @@ std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<st
       cmd.insert(cmd.end(), {archive, "--"});
       break;
     case BridgeKind::Arj:
-      cmd.insert(cmd.end(), {"a", "-e", "-y", "-i"});
+      cmd.insert(cmd.end(), {"a", "-e", "-y", "-i", "-2h"});
       cmd.insert(cmd.end(), switches.begin(), switches.end());
       cmd.insert(cmd.end(), {"--", archive});
       break;

@@ -32,6 +32,11 @@ bool TranslateSwitch(const HostArchiver& a, std::string_view dosSwitch, std::vec
 // /bin; its bare name when it is in none of them.
 std::string HostProgramFile(const HostArchiver& a);
 
+// The exit status with which the host archiver says it stored every file
+// but some it could not open or find (they vanished or may not be read),
+// -1 when it has none (lha passes over them and ends well).
+int UnreadStatus(const HostArchiver& a);
+
 // The whole host command line (program first) that adds files to the
 // archive at the host path archive. Every file is named so that no
 // archiver can take it for a switch or a pattern.

@@ -17,10 +17,15 @@
 #include "config/backup_area.h"
 #include "config/backup_names.h"
 #include "backup/backup_dir.h"
+#include "backup/left_out_report.h"
+#include "backup/storable_files.h"
+#include "backup/unread_files.h"
 #include "backup/run_screen.h"
 #include "backup/run_summary.h"
 #include "console/multitasker.h"
 #include "console/run_output.h"
+#include "platform/dos_entry.h"
+#include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_scan.h"
 #include "platform/path_helpers.h"
@@ -113,8 +118,6 @@ namespace {
 // "Data Directory": the slot's label, which the report lines begin with.
 std::string Label(int area) { return std::string(Area(area).Label); }
 
-bool IsArjRow(const ArchiverEntry& row) { return SameText(ArchiveExt(row).View(), "Arj"); }
-
 // Remove every entry of the backup directory named like an area archive of
 // this extension (any case): a file, or a link as a link, never its target.
 // A directory of such a name cannot be removed: its area is blocked.
@@ -134,9 +137,12 @@ void CleanBackupDirectory(std::string_view backupDir, ArchiveExt ext, bool block
 }
 
 // Read the area archive back: it must test good and list every file the
-// scan found, unless the file changed while it was packed.
+// scan handed over, unless the file changed while it was packed or this
+// user may not read it (left out, named). unread is the archiver's run when
+// it said it could not open some files: that is so only when such files
+// are found, else the run failed for another reason.
 void VerifyAreaArchive(ChildRunner& runner, int area, std::string_view archive, std::string_view dir,
-                       const AreaScan& scan, BackupOutcome& outcome) {
+                       const ScannedFiles& files, const ChildRun* unread, BackupOutcome& outcome) {
   ReaderRun test = TestArchive(runner, archive);
   if (test.Status == ReaderStatus::NoReader) {
     outcome.Fail(area, FailCause::NoReader, {}, std::string(ReaderMissing));
@@ -146,30 +152,47 @@ void VerifyAreaArchive(ChildRunner& runner, int area, std::string_view archive, 
     outcome.Fail(area, FailCause::TestFailed, test.Run, HostPathText(archive));
     return;
   }
-  ListingMatcher matcher(scan.Files);
+  ListingMatcher matcher(files);
   ReaderRun list = ListArchive(runner, archive, [&](const ArchiveMember& m) { matcher.Listed(m); });
   if (!list.Good()) {
     outcome.Fail(area, FailCause::TestFailed, list.Run, HostPathText(archive));
     return;
   }
+  // The files by their host names, which a DOS path could not always hold.
   const std::string dirText(dir);
   ListingCheck check = matcher.Check([&](std::string_view name) {
     dos::FileStamp now{};
-    if (dos::StampOf(dirText + std::string(name), now) != 0) return std::optional<dos::FileStamp>();
+    if (dos::EntryStamp(dirText, name, now) != 0) return std::optional<dos::FileStamp>();
     return std::optional<dos::FileStamp>(now);
   });
   SlotReport& slot = outcome.Slot[area];
+  std::vector<std::string> missing;
+  std::size_t unreadable = 0;
+  for (std::string& name : check.Missing) {
+    if (dos::EntryReadable(dirText, name) == dos::AccessDenied) {
+      slot.Omitted.push_back(Omitted(std::move(name), OmitCause::Unreadable));
+      WarnOmitted(Label(area), slot.Omitted.back());
+      ++unreadable;
+    } else {
+      missing.push_back(std::move(name));
+    }
+  }
   slot.Changed = static_cast<int>(check.Changed.size());
   if (!check.Changed.empty()) {
     std::string line = Label(area) + ": " + std::to_string(check.Changed.size()) +
                        (check.Changed.size() == 1 ? " file" : " files") +
-                       " changed while it was archived, kept as the archiver read it:";
-    for (std::size_t i = 0; i < check.Changed.size() && i < 5; ++i) line += (i ? ", " : " ") + check.Changed[i];
+                       " changed or vanished while it was archived, kept as the archiver read it:";
+    for (std::size_t i = 0; i < check.Changed.size() && i < 5; ++i)
+      line += (i ? ", " : " ") + ShownName(check.Changed[i]);
     if (check.Changed.size() > 5) line += ", ...";
     RunLine(LineKind::Warning, line);
   }
-  if (!check.Whole()) {
-    outcome.Fail(area, FailCause::FilesMissing, {}, MissingText(check.Missing));
+  if (!missing.empty()) {
+    outcome.Fail(area, FailCause::FilesMissing, {}, MissingText(missing));
+    return;
+  }
+  if (unread && check.Changed.empty() && unreadable == 0) {
+    outcome.Fail(area, *unread);  // no file it could not read: its complaint was another
     return;
   }
   std::vector<dos::ScanEntry> self;
@@ -230,12 +253,16 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
       RunLine(LineKind::Warning, Label(area) + " (" + HostPathText(dir) + "): no file matches " +
                                      std::string(AreaMask(config, area)) + ", nothing to archive");
     } else {
-      std::size_t large = scan.Files.size();
-      for (std::size_t i = 0; i < scan.Files.size() && large == scan.Files.size(); ++i)
-        if (scan.Files.Stamp(i).Size >= (std::uint64_t{1} << 32)) large = i;
-      if (IsArjRow(row) && large < scan.Files.size()) {
-        outcome.Fail(area, FailCause::ArjTooLarge, {},
-                     std::string(scan.Files.Name(large)) + " is 4 GB or larger, which ARJ cannot store (zip and lha can)");
+      // Files the archiver cannot store, or a restore not give back, are
+      // left out of its run and named; the rest is packed.
+      ScannedFiles kept;
+      SortStorable(scan.Files, ext, kept, report.Omitted);
+      report.Files = kept.size();
+      report.Bytes = 0;
+      for (std::size_t i = 0; i < kept.size(); ++i) report.Bytes += kept.Stamp(i).Size;
+      for (const OmittedFile& f : report.Omitted) WarnOmitted(Label(area), f, outcome.ArchiverProgram);
+      if (kept.empty()) {
+        report.Result = SlotResult::Empty;  // nothing it can store: its last copy is carried
       } else {
         CommandTail tail = AreaTail(config, hostCfg, row, area);
         for (const std::string& x : exclude) {
@@ -243,13 +270,15 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
           tail.Text.Append(x);
           tail.AddArg("-x" + x);
         }
+        for (const OmittedFile& f : report.Omitted) tail.AddArg("-x=" + f.Name);
         const ChildRun run = RunArchiver(runner, config.ArchiverPath.View(), program.View(), tail);
-        if (!run.Succeeded())
+        const bool unread = !run.Succeeded() && SaysFilesUnread(ext, run);
+        if (!run.Succeeded() && !unread)
           outcome.Fail(area, run);
         else if (!FileExists(archive))
           outcome.Fail(area, FailCause::ArchiveMissing, run, HostPathText(archive));
         else
-          VerifyAreaArchive(runner, area, archive, dir, scan, outcome);
+          VerifyAreaArchive(runner, area, archive, dir, kept, unread ? &run : nullptr, outcome);
       }
     }
 

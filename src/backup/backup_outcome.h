@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // backup_outcome.h: what the backup steps found out about their own work,
 // slot by slot, for the summary, the closing report and the exit code.
-// A slot that failed makes the run end with exit code 10.
+// A slot that failed makes the run end with exit code 10; a backup made
+// with files the archiver could not store left out of it, with 11.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "backup/archiver_run.h"
 #include "backup/area_scan.h"
+#include "config/backup_area.h"
 #include "platform/dos_error.h"
 
 // How a slot ended. An area that yielded no verified archive of its own
@@ -34,10 +37,34 @@ enum class FailCause : std::uint8_t {
   NoReader,           // 7z is missing: nothing could be read back
   TestFailed,         // the archive did not test good
   FilesMissing,       // unchanged files missing from it or of another size (Detail)
-  ArjTooLarge,        // a file of 4 GB or more for ARJ (Detail names it)
   CarryFailed,        // the previous copy could not be carried over
   HeldBack,           // combined slot: not replaced, the previous archive kept
 };
+
+// Why one file of an area is not in its new archive though it is there.
+enum class OmitCause : std::uint8_t {
+  Unreadable,       // the archiver could not open it: no read permission for this user
+  NameNotRestored,  // a restore would not give it back under its name (Note says why)
+  TooLarge,         // 4 GB or more, which the archiver's format cannot hold
+};
+
+// A file left out of its area's new archive, and what became of its last
+// backed-up copy.
+struct OmittedFile {
+  std::string Name;         // the host name, without directory
+  OmitCause Cause = OmitCause::Unreadable;
+  std::string Note;         // for NameNotRestored: the restore's reason
+  bool Carried = false;     // the previous copy went into the new area archive
+  std::string CarriedDate;  // that copy's time, "YYYY-MM-DD hh:mm:ss" (empty when unknown)
+};
+
+inline OmittedFile Omitted(std::string name, OmitCause cause, std::string note = {}) {
+  OmittedFile f;
+  f.Name = std::move(name);
+  f.Cause = cause;
+  f.Note = std::move(note);
+  return f;
+}
 
 struct SlotReport {
   SlotResult Result = SlotResult::None;
@@ -51,6 +78,7 @@ struct SlotReport {
   LeftOut Subdirs, Special, Own;  // what the area's scan found and no archiver takes
   bool Carried = false;       // the previous copy went into the new combined archive
   std::string CarriedDate;    // that copy's time stamp, "YYYY-MM-DD hh:mm:ss"
+  std::vector<OmittedFile> Omitted;  // files left out of a Done area's archive
 };
 
 struct BackupOutcome {
@@ -60,7 +88,7 @@ struct BackupOutcome {
   std::string CombinedName;     // "QMBackup.Zip"
   std::string BackupDir;        // the backup directory as a full DOS path
 
-  SlotReport Slot[12];        // slots 1..11; [0] unused
+  SlotReport Slot[CombinedSlot + 1];  // areas 1..AreaCount, then the combined slot; [0] unused
 
   // Slot failed for cause; run is the archiver run it was about.
   void Fail(int slot, FailCause cause, const ChildRun& run = {}, std::string detail = {}) {
@@ -81,10 +109,19 @@ struct BackupOutcome {
   }
 
   bool AnyFailed() const {
-    for (int s = 1; s <= 11; ++s)
+    for (int s = 1; s <= CombinedSlot; ++s)
       if (Slot[s].Result == SlotResult::Failed) return true;
     return false;
+  }
+  // The files left out of the areas' new archives, all areas together.
+  std::size_t OmittedCount() const {
+    std::size_t n = 0;
+    for (int s = 1; s <= AreaCount; ++s) n += Slot[s].Omitted.size();
+    return n;
   }
 };
 
 constexpr int ExitBackupFailed = 10;
+// The backup was made, but files the archiver could not store are left
+// out of it (each named in the report).
+constexpr int ExitFilesLeftOut = 11;

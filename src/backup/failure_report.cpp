@@ -23,7 +23,7 @@ void Line(std::string_view text) { RunLine(LineKind::Failure, text); }
 // The kinds of advice, each given once however many slots call for it.
 enum Advice {
   NoAdvice, InstallProgram, CheckPaths, RunPermission, DosProgram, ArchiverSays, RunAgain, BackupSpace,
-  InstallReader, ClearName, OtherArchiver, AdviceCount
+  InstallReader, ClearName, AdviceCount
 };
 
 Advice AdviceForRun(const ChildRun& run) {
@@ -50,7 +50,6 @@ Advice AdviceFor(const SlotReport& slot) {
     case FailCause::CarryFailed: return BackupSpace;
     case FailCause::NoReader: return InstallReader;
     case FailCause::FilesMissing: return RunAgain;
-    case FailCause::ArjTooLarge: return OtherArchiver;
     case FailCause::HeldBack: return NoAdvice;
     case FailCause::StartFailed:
     case FailCause::None: break;
@@ -69,7 +68,6 @@ const char* AdviceText(Advice a) {
     case BackupSpace: return "Check the free space and permissions of the backup directory, then run again.";
     case InstallReader: return "Install 7-Zip (Debian package p7zip-full): archives are read back with it.";
     case ClearName: return "Move away what stands in the backup directory under an area archive's name.";
-    case OtherArchiver: return "Back that area up with zip or lha (-A ZIP, or the archiver in qmbackup -C).";
     default: return "";
   }
 }
@@ -120,8 +118,7 @@ std::string SlotCause(const SlotReport& slot, std::string_view programName) {
     case FailCause::NoReader: return "the archive could not be read back: " + slot.Detail;
     case FailCause::TestFailed:
       return "the archive failed its test" + (slot.Detail.empty() ? "" : ": " + slot.Detail);
-    case FailCause::FilesMissing:
-    case FailCause::ArjTooLarge: return slot.Detail;  // says it all, names included
+    case FailCause::FilesMissing: return slot.Detail;  // says it all, names included
     case FailCause::CarryFailed:
       return "the previous copy could not be carried over" + (slot.Detail.empty() ? "" : ": " + slot.Detail);
     case FailCause::HeldBack: return "kept as it was, not replaced by an incomplete backup";

@@ -19,6 +19,11 @@ namespace {
 
 std::string Files(std::uint64_t n) { return CountText(n) + (n == 1 ? " file" : " files"); }
 
+// ", 2 files left out" after an area's figures, when any are.
+std::string LeftOutText(const SlotReport& slot) {
+  return slot.Omitted.empty() ? std::string() : ", " + Files(slot.Omitted.size()) + " left out";
+}
+
 const LString<80>& ExtraPath(const BackupConfig& config, int area) {
   return area == static_cast<int>(BackupArea::Extra1) ? config.ExtraPath1 : config.ExtraPath2;
 }
@@ -37,10 +42,10 @@ void WriteAreaLine(const BackupOutcome& outcome, const BackupConfig& config, int
   switch (slot.Result) {
     case SlotResult::Done:
       RunLine(LineKind::Info, label + ": " + Files(slot.Files) + ", " + SizeText(slot.Bytes) + " read, archive " +
-                                  SizeText(slot.ArchiveSize));
+                                  SizeText(slot.ArchiveSize) + LeftOutText(slot));
       return;
     case SlotResult::Empty:
-      RunLine(LineKind::Info, label + ": empty");  // a copy carried over is named when it is
+      RunLine(LineKind::Info, label + ": empty" + LeftOutText(slot));  // a copy carried over is named when it is
       return;
     case SlotResult::Failed:
       WriteFailed(label, slot, outcome.ArchiverProgram);
@@ -141,6 +146,8 @@ std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedN
   else
     archive = "; no new " + std::string(combinedName);
   const std::string time = ", " + SecondsText(elapsedMs);
+  if (!outcome.AnyFailed() && outcome.OmittedCount() != 0)
+    return "Backup made, " + Files(outcome.OmittedCount()) + " left out: " + done + archive + time;
   if (!outcome.AnyFailed()) return "Backup complete: " + done + archive + time;
   if (failedCount == 0) failed = std::string(combinedName);
   return "Backup FAILED: " + failed + (failedCount > 1 ? " failed; " : " failed; ") + done + archive + time;
@@ -148,7 +155,8 @@ std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedN
 
 void WriteClosingLine(const BackupOutcome& outcome, std::uint64_t elapsedMs) {
   // A good terminal run leaves its closing banner alone on the screen.
-  if (crt::OnTerminal() && !outcome.AnyFailed()) return;
-  RunLine(outcome.AnyFailed() ? LineKind::Failure : LineKind::Info,
+  const bool leftOut = outcome.OmittedCount() != 0;
+  if (crt::OnTerminal() && !outcome.AnyFailed() && !leftOut) return;
+  RunLine(outcome.AnyFailed() ? LineKind::Failure : leftOut ? LineKind::Warning : LineKind::Info,
           ClosingLine(outcome, outcome.CombinedName, elapsedMs));
 }

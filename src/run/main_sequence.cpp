@@ -13,6 +13,7 @@
 #include "backup/child_runner.h"
 #include "backup/combined_archive.h"
 #include "backup/failure_report.h"
+#include "backup/left_out_report.h"
 #include "backup/run_lock.h"
 #include "backup/run_summary.h"
 #include "backup/run_screen.h"
@@ -140,20 +141,25 @@ void RunMainSequence(const CommandLine& line) {
   DeleteAreaArchives(Config, Archivers, backupDir.View());
   WriteCombinedLine(outcome);
   // Only a clean run may purge: after a failed one the older archives may
-  // be all that is left of some area.
-  if (Config.DaysToKeep != 0 && !outcome.AnyFailed())
+  // be all that is left of some area, or of a file this one left out.
+  const bool leftOut = outcome.OmittedCount() != 0;
+  if (Config.DaysToKeep != 0 && !outcome.AnyFailed() && !leftOut)
     PurgeOldBackups(Config);
-  else if (Config.DaysToKeep != 0)
+  else if (Config.DaysToKeep != 0 && outcome.AnyFailed())
     RunLine(LineKind::Warning, "Old backups were not purged: this run failed, and they are kept until a run succeeds.");
+  else if (Config.DaysToKeep != 0)
+    RunLine(LineKind::Warning, "Old backups were not purged: files were left out of this one, and they are kept "
+                               "until a run stores every file.");
   WriteSysopLog(HostCfg, outcome.AnyFailed());
   crt::Window(1, 1, 80, 25);
   ClosingBanner(Config.ScreenFades != 0);
   ChangeToDir(ProgramHome.View());
   CursorNormal();
   WriteClosingLine(outcome, term::NowMs() - startMs);
+  ReportLeftOutFiles(outcome);
   if (outcome.AnyFailed()) {
     ReportFailedAreas(outcome);
     Halt(ExitBackupFailed);
   }
-  Halt(0);
+  Halt(leftOut ? ExitFilesLeftOut : 0);
 }

@@ -16,6 +16,7 @@
 #include "config/backup_area.h"
 #include "backup/child_runner.h"
 #include "backup/newest_archive.h"
+#include "backup/restorable_name.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "config/backup_names.h"
@@ -135,19 +136,8 @@ bool ExtractMembers(std::string_view archive, std::string_view dir, const std::v
 }  // namespace
 
 const char* UnsafeMemberReason(const ArchiveMember& member) {
-  const std::string_view name = member.Name;
   if (member.IsLink) return "it is a symbolic link";
-  if (name.empty()) return "it has no name";
-  if (name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':'))
-    return "its name is absolute";
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = name.size();
-    if (name.substr(start, end - start) == "..") return "its name climbs out of the folder with \"..\"";
-    start = end + 1;
-  }
-  return nullptr;
+  return RefusedMemberName(member.Name);
 }
 
 std::string_view AreaFolderOf(std::string_view memberName) {

@@ -10,8 +10,9 @@
 #include "run/command_line.h"
 
 // Why a member may not be written by a restore, or null when it may: a
-// symbolic link, an absolute name (also "C:..."), a name that climbs out
-// with "..", or an empty one. "/" and "\" both separate names.
+// symbolic link, or a name RefusedMemberName refuses (an absolute name,
+// also "C:...", one that climbs out with "..", an empty one, a control
+// character). "/" and "\" both separate names.
 const char* UnsafeMemberReason(const ArchiveMember& member);
 
 // The area folder a combined archive's member fills: "Main" for "Main.Zip"

@@ -6,8 +6,8 @@
 # but did not is caught by reading its archive back; leftover, planted and
 # linked area archives never reach the backup, a directory in the way of
 # one fails its area; a backup directory that is
-# an area's own directory does not grow night after night; ARJ is never
-# handed a file of 4 GB or more.
+# an area's own directory does not grow night after night; ARJ and LHA are
+# never handed a file of 4 GB or more.
 . "$(dirname "$0")/lib.sh" "$1"
 . "$(dirname "$0")/faults_lib.sh"
 require_built unzip 7z lha
@@ -143,17 +143,24 @@ check "[ '$3' -lt $(( $1 + 32 )) ]" "same directory: the archive grew over three
 check_eq "$(member "$w/bbs/QMB-1222.Zip" Main.Zip >"$w/m.zip"; members "$w/m.zip")" \
   "Bbs.Exe Config.Qm Notes.Txt " "same directory: Main.Zip members"
 
-# 6. ARJ and a file of 4 GB or more (a sparse file, when the file system
-# makes one at once): the area fails before arj runs, the file named.
-w=$WORK/arj; make_site "$w"; make_config "$w" --archiver ARJ
-if truncate -s 4294967297 "$w/bbs/Data/Huge.Dat" 2>/dev/null &&
-   [ "$(du -k "$w/bbs/Data/Huge.Dat" | cut -f1)" -lt 1024 ]; then
-  run_qmb "$w"
-  check_eq "$RC" 10 "arj 4 GB: exit code"
-  check "grep -q 'Huge.Dat is 4 GB or larger, which ARJ cannot store (zip and lha can)' '$w/out.txt'" \
-    "arj 4 GB: the file and the reason not named"
-else
-  echo "skipped: the file system makes no sparse file of 4 GB"
-fi
+# 6. ARJ or LHA and a file of 4 GB or more (a sparse file, when the file
+# system makes one at once): the file is left out before the archiver runs,
+# named with its cause, the rest of the area is archived, exit 11.
+for a in ARJ LHA; do
+  case $a in ARJ) e=Arj p=Arj.Exe ;; LHA) e=Lzh p=Lha.Exe ;; esac
+  w=$WORK/huge-$a; make_site "$w"; make_config "$w" --archiver $a
+  if truncate -s 4294967297 "$w/bbs/Data/Huge.Dat" 2>/dev/null &&
+     [ "$(du -k "$w/bbs/Data/Huge.Dat" | cut -f1)" -lt 1024 ]; then
+    run_qmb "$w"
+    check_eq "$RC" 11 "$a 4 GB: exit code"
+    check "grep -q \"Huge.Dat is left out: it is 4 GB or larger, which $p's archives cannot hold\" '$w/out.txt'" \
+      "$a 4 GB: the file and the reason not named"
+    member "$w/bk/QMBackup.$e" "Data.$e" >"$w/data.$e"
+    check_eq "$(7z l -ba -slt "$w/data.$e" | sed -n 's/^Path = //p' | tr a-z A-Z | LC_ALL=C sort | tr '\n' ' ')" \
+      "NODES.DAT USERS.DAT " "$a 4 GB: the rest of Data not in its archive"
+  else
+    echo "skipped: the file system makes no sparse file of 4 GB"
+  fi
+done
 
 finish

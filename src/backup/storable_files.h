@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// storable_files.h: which of an area's files its archiver can store so that
+// a restore gives them back, known before the archiver runs. A file that
+// cannot be is left out of the run (and named) rather than let fail, or
+// silently spoil, the area's whole archive.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "backup/area_scan.h"
+#include "backup/backup_outcome.h"
+
+// The largest file ARJ and LHA archives can hold: sizes are 32-bit fields.
+constexpr std::uint64_t FourGigabytes = std::uint64_t{1} << 32;
+
+// The files of scanned that an archiver of this extension ("Zip", "Arj",
+// "Lzh", "Rar", any case) stores under names the restore gives back go to
+// kept, in their order; the others to omitted, each with its cause: a name
+// UnrestorableFileName refuses (NameNotRestored, the reason in Note), a
+// file of 4 GB or more for ARJ or LHA (TooLarge).
+void SortStorable(const ScannedFiles& scanned, std::string_view extension, ScannedFiles& kept,
+                  std::vector<OmittedFile>& omitted);

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+// dos_entry.cpp: a directory entry by its host name.
+#include "platform/dos_entry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
+#include "platform/dos_view.h"
+
+namespace dos {
+namespace {
+
+// The host path of hostName in dir; the name is never parsed as DOS text.
+int EntryPath(std::string_view dir, std::string_view hostName, std::string& path) {
+  if (dir.find('\0') != std::string_view::npos || hostName.find('\0') != std::string_view::npos ||
+      hostName.find('/') != std::string_view::npos || hostName.empty())
+    return FileNotFound;
+  std::string hostDir;
+  if (int err = ToHostPath(dir.empty() ? std::string_view(".") : dir, hostDir)) return err;
+  path = view::HostChild(hostDir, hostName);
+  return Ok;
+}
+
+}  // namespace
+
+int EntryStamp(std::string_view dir, std::string_view hostName, FileStamp& stamp) {
+  std::string path;
+  if (int err = EntryPath(dir, hostName, path)) return err;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileNotFound;
+  stamp = FileStamp{static_cast<std::uint64_t>(st.st_size),
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  return Ok;
+}
+
+int EntryReadable(std::string_view dir, std::string_view hostName) {
+  std::string path;
+  if (int err = EntryPath(dir, hostName, path)) return err;
+  // O_NONBLOCK: a FIFO planted under the name does not hold the run.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES || errno == EPERM ? AccessDenied : view::FromErrno(errno, FileNotFound);
+  ::close(fd);
+  return Ok;
+}
+
+int SetFileTimeNs(std::string_view path, std::int64_t mtimeNs) {
+  std::string host;
+  if (path.find('\0') != std::string_view::npos) return FileNotFound;
+  if (int err = ToHostPath(path, host)) return err;
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(mtimeNs / 1000000000);
+  times[0].tv_nsec = times[1].tv_nsec = static_cast<long>(mtimeNs % 1000000000);
+  if (times[0].tv_nsec < 0) {
+    times[0].tv_nsec = times[1].tv_nsec += 1000000000;
+    times[0].tv_sec = times[1].tv_sec -= 1;
+  }
+  if (::utimensat(AT_FDCWD, host.c_str(), times, 0) != 0) return view::FromErrno(errno, FileNotFound);
+  return Ok;
+}
+
+}  // namespace dos

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// dos_entry.h: one entry of a directory reached by its host name, which
+// may hold what a DOS path cannot ("\", ":", control characters): the
+// checks on a file an archiver did not store, and the time of a file the
+// program made.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/dos_scan.h"
+
+namespace dos {
+
+// The stamp of the regular file hostName (a host name, taken literally) in
+// the DOS directory dir (empty for the current one), links followed. 2 when
+// it is gone or no regular file, 3 when dir cannot be reached.
+int EntryStamp(std::string_view dir, std::string_view hostName, FileStamp& stamp);
+
+// 0 when this process may open the file hostName in dir for reading (it is
+// opened and closed again, nothing read); 5 when that is denied, 2 when it
+// is gone, 3 when dir cannot be reached.
+int EntryReadable(std::string_view dir, std::string_view hostName);
+
+// Set the modification time of the file at the DOS path to mtimeNs
+// (nanoseconds since 1970); its access time with it.
+int SetFileTimeNs(std::string_view path, std::int64_t mtimeNs);
+
+}  // namespace dos
