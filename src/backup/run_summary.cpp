@@ -154,9 +154,8 @@ std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedN
 }
 
 void WriteClosingLine(const BackupOutcome& outcome, std::uint64_t elapsedMs) {
-  // A good terminal run leaves its closing banner alone on the screen.
+  // On a terminal it stands under the reprinted last screen.
   const bool leftOut = outcome.OmittedCount() != 0;
-  if (crt::OnTerminal() && !outcome.AnyFailed() && !leftOut) return;
   RunLine(outcome.AnyFailed() ? LineKind::Failure : leftOut ? LineKind::Warning : LineKind::Info,
           ClosingLine(outcome, outcome.CombinedName, elapsedMs));
 }

@@ -39,5 +39,5 @@ void WriteCombinedLine(const BackupOutcome& outcome);
 // QMBackup.Zip, 12.1 MB, 6.2 s", or "Backup FAILED: " with what failed.
 std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedName, std::uint64_t elapsedMs);
 // ClosingLine as an Info line, or a Failure line when a slot failed; on a
-// terminal only for a failed run.
+// terminal it comes under the reprinted last screen.
 void WriteClosingLine(const BackupOutcome& outcome, std::uint64_t elapsedMs);

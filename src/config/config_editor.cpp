@@ -11,6 +11,7 @@
 #include "config/config_editor.h"
 
 #include <cstdio>
+#include <string>
 
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
@@ -20,6 +21,7 @@
 #include "console/text_helpers.h"
 #include "console/title_screen.h"
 #include "platform/path_helpers.h"
+#include "platform/terminal.h"
 #include "runtime/run_error.h"
 
 namespace {
@@ -250,7 +252,14 @@ void ConfigEditor() {
   if (!crt::OnTerminal()) {
     crt::WriteLn();
     crt::WriteLn("        The configuration editor needs a terminal of at least 80 x 25.");
-    crt::WriteLn("        Run QMBACKUP -C from an interactive terminal.");
+    int cols = 0, rows = 0;
+    if (term::TerminalSize(cols, rows) && (cols < crt::ScreenCols || rows < crt::ScreenRows)) {
+      // The usual reason on a terminal: a window a row or a column short.
+      crt::WriteLn("        This terminal is " + std::to_string(cols) + " x " + std::to_string(rows) + ".");
+      crt::WriteLn("        Make it at least 80 x 25 and run QMBACKUP -C again.");
+    } else {
+      crt::WriteLn("        Run QMBACKUP -C from an interactive terminal.");
+    }
     crt::WriteLn();
     Halt(1);
   }

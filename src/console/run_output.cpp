@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/crt.h"
+#include "platform/process_exit.h"
 #include "platform/std_streams.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct KeptLine {
 std::unordered_set<std::string> Seen;
 std::vector<KeptLine> Kept;
 bool Verbose = false;
+std::string InterruptedWhat;
 
 const char* JournalPrefix(LineKind kind) {
   switch (kind) {
@@ -65,6 +67,7 @@ void WriteReportLine(LineKind kind, std::string_view text) {
 }
 
 void SetVerboseOutput(bool on) { Verbose = on; }
+void SetInterruptedWhat(std::string_view what) { InterruptedWhat.assign(what); }
 bool VerboseOutput() { return Verbose; }
 bool ChildLinesShown() { return Verbose || crt::OnTerminal(); }
 
@@ -73,4 +76,11 @@ void WriteKeptRunLines() {
   // together there in the order they came.
   for (const KeptLine& k : Kept) WriteLine(dos::StdStream::Out, k.Kind, k.Text, false);
   Kept.clear();
+  // A break ends the run before its closing line: say so under the last
+  // screen, so that it is not taken for a finished one.
+  if (const int sig = dos::PendingBreak(); sig != 0 && !InterruptedWhat.empty()) {
+    WriteLine(dos::StdStream::Out, LineKind::Failure,
+              InterruptedWhat + " interrupted (" + dos::BreakName(sig) + ").", false);
+    InterruptedWhat.clear();
+  }
 }

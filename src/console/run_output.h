@@ -36,6 +36,11 @@ bool VerboseOutput();
 // activity window) or with --verbose.
 bool ChildLinesShown();
 
+// The line a run ends with when a break (Ctrl-C, SIGTERM, SIGHUP) ends
+// it on a terminal: what, then " interrupted (Ctrl-C)." ("Backup
+// interrupted (Ctrl-C)."). Empty (the default): no such line.
+void SetInterruptedWhat(std::string_view what);
+
 // Write the lines kept while the screen was shown, after the terminal is
 // given back. Called by the console layer's shutdown; safe to call again.
 void WriteKeptRunLines();

@@ -86,6 +86,16 @@ void InstallBreakHandlers() {
 
 int PendingBreak() { return PendingSignal; }
 
+const char* BreakName(int sig) {
+  switch (sig) {
+    case 0: return "";
+    case SIGINT: return "Ctrl-C";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
+}
+
 int BreakWakeFd() {
   EnsurePipe();
   return g_pipe[0];

@@ -35,6 +35,10 @@ int PendingBreak();
 // read from it; CheckBreak() is the way to act on the break.
 int BreakWakeFd();
 
+// How a break is named to the user: "Ctrl-C", "SIGTERM", "SIGHUP"; empty
+// for 0.
+const char* BreakName(int sig);
+
 // End the process when a break is pending: exit code 255 for Ctrl-C
 // (as Ctrl-Break did), 128 + the signal number for SIGTERM and SIGHUP.
 void CheckBreak();

@@ -50,6 +50,14 @@ bool CanShowScreen(int cols, int rows) {
   return ws.ws_col >= cols && ws.ws_row >= rows;
 }
 
+bool TerminalSize(int& cols, int& rows) {
+  struct winsize ws {};
+  if (!::isatty(1) || ::ioctl(1, TIOCGWINSZ, &ws) != 0) return false;
+  cols = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
 bool HasTrueColor() {
   const char* c = std::getenv("COLORTERM");
   return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);

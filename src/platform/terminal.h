@@ -15,6 +15,9 @@ namespace term {
 // True when standard output is a terminal of at least cols x rows and TERM
 // is set and not "dumb".
 bool CanShowScreen(int cols, int rows);
+// The size of the terminal on standard output; false when standard output
+// is no terminal or its size cannot be read.
+bool TerminalSize(int& cols, int& rows);
 // True when COLORTERM announces 24-bit colour ("truecolor" or "24bit").
 bool HasTrueColor();
 // True when NO_COLOR is set and not empty: the user asks for no colour.

@@ -130,6 +130,7 @@ void RunMainSequence(const CommandLine& line) {
   dos::MakeNewFilesPrivate();  // archives hold the user records
   AcquireRunLock(Config);
 
+  SetInterruptedWhat("Backup");
   BackupOutcome outcome;
   // The backup directory as a full path, taken before the combined
   // archive's step makes it current.

@@ -47,6 +47,8 @@ check_eq "$(tmux display -p -t vt '#{alternate_on}')" "0" "vt100: alternate scre
 check_eq "$(wait_rc vt)" "0" "exit code on vt100"
 screen=$(tmux_screen vt)
 check_eq "$(sed -n 1p <<<"$screen")" "Quillmar Backup v1.5" "vt100: closing banner, row 1"
-# Below it, only the warnings of what the run left out, written after it.
-check_eq "$(tmux capture-pane -p -J -t vt | sed -n '4,25p' | grep -v ' not included: ' | tr -d ' \n')" "" "vt100: rest of the screen empty"
+# Below it, only the warnings of what the run left out and the closing
+# line, written after it.
+check "tmux capture-pane -p -J -t vt | sed -n '4,25p' | grep -q '^Backup complete: '" "vt100: the closing line under the banner"
+check_eq "$(tmux capture-pane -p -J -t vt | sed -n '4,25p' | grep -v ' not included: ' | grep -v '^Backup complete: ' | tr -d ' \n')" "" "vt100: rest of the screen empty"
 finish

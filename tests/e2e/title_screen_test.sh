@@ -40,8 +40,10 @@ screen=$(tmux_screen "$S")
 check_eq "$(sed -n 1p <<<"$screen")" "Quillmar Backup v1.5" "closing banner, row 1"
 check "sed -n 2p <<<\"\$screen\" | grep -q '^(C) '" "closing banner, row 2: $(sed -n 2p <<<"$screen")"
 check "sed -n 3p <<<\"\$screen\" | grep -q 'QMBackup 1.5'" "closing banner, row 3"
-# Below it, only the warnings of what the run left out, written after it.
-check_eq "$(tmux capture-pane -p -J -t "$S" | sed -n '4,25p' | grep -v ' not included: ' | tr -d ' \n')" "" "rest of the screen empty"
+# Below it, only the warnings of what the run left out and the closing
+# line, written after it.
+check "tmux capture-pane -p -J -t \"\$S\" | sed -n '4,25p' | grep -q '^Backup complete: '" "the closing line under the banner"
+check_eq "$(tmux capture-pane -p -J -t "$S" | sed -n '4,25p' | grep -v ' not included: ' | grep -v '^Backup complete: ' | tr -d ' \n')" "" "rest of the screen empty"
 check_eq "$(tmux display -p -t "$S" '#{alternate_on}#{cursor_flag}')" "01" "main screen, cursor shown"
 
 # Standard output to a file: plain lines only.
