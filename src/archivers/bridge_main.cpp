@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
 
   const std::string backup = LhaBackupOf(archive);
   const std::vector<std::vector<HostFile>> batches = Batches(*a, files);
-  int unread = 0;  // UnreadStatus once a run has said so
+  int unread = 0;  // the first status of a run that may have left files unread
   for (const std::vector<HostFile>& batch : batches) {
     bool hadBackup = a->Kind == BridgeKind::Lha && dos::HostPathExists(backup);
     // lha's backup copy is removed after its run: lha never replaces us,
@@ -202,7 +202,9 @@ int main(int argc, char** argv) {
                          a->RunsInFileDir ? batch.front().Dir.c_str() : nullptr, last);
     // After a failed run the copy may be all that is left of the old archive.
     if (a->Kind == BridgeKind::Lha && !hadBackup && status == 0) dos::RemoveHostFile(backup);
-    if (status != 0 && status == UnreadStatus(*a)) unread = status;
+    if (status != 0 && IsUnreadStatus(*a, status)) {
+      if (unread == 0) unread = status;
+    }
     else if (status != 0) return status;
   }
   return unread;

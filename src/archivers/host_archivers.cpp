@@ -76,14 +76,16 @@ std::string HostProgramFile(const HostArchiver& a) {
   return file.empty() ? std::string(a.Program) : file;
 }
 
-int UnreadStatus(const HostArchiver& a) {
+bool IsUnreadStatus(const HostArchiver& a, int status) {
   switch (a.Kind) {
-    case BridgeKind::PkZip: return 18;  // "could not open for reading", the rest stored
-    case BridgeKind::Arj: return 1;     // a warning: "Can't open", "Can't find"
-    case BridgeKind::Rar: return 6;     // "open error"
-    case BridgeKind::Lha: break;        // passes over such a file and ends with 0
+    case BridgeKind::PkZip: return status == 18;  // "could not open for reading", the rest stored
+    // "Can't find" (gone) ends with 1, "Can't open" (denied) with 2; the
+    // other files are stored either way.
+    case BridgeKind::Arj: return status == 1 || status == 2;
+    case BridgeKind::Rar: return status == 6;     // "open error"
+    case BridgeKind::Lha: break;                  // passes over such a file and ends with 0
   }
-  return -1;
+  return false;
 }
 
 std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<std::string>& switches,

@@ -32,10 +32,11 @@ bool TranslateSwitch(const HostArchiver& a, std::string_view dosSwitch, std::vec
 // /bin; its bare name when it is in none of them.
 std::string HostProgramFile(const HostArchiver& a);
 
-// The exit status with which the host archiver says it stored every file
-// but some it could not open or find (they vanished or may not be read),
-// -1 when it has none (lha passes over them and ends well).
-int UnreadStatus(const HostArchiver& a);
+// True for an exit status with which the host archiver may say it stored
+// every file but some it could not open or find (they vanished or may not
+// be read); the caller reads the archive back to know. lha has none: it
+// passes over such files and ends well.
+bool IsUnreadStatus(const HostArchiver& a, int status);
 
 // The whole host command line (program first) that adds files to the
 // archive at the host path archive. Every file is named so that no

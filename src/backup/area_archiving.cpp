@@ -18,6 +18,8 @@
 #include "config/backup_names.h"
 #include "backup/backup_dir.h"
 #include "backup/left_out_report.h"
+#include "backup/newest_archive.h"
+#include "backup/omitted_carry.h"
 #include "backup/storable_files.h"
 #include "backup/unread_files.h"
 #include "backup/run_screen.h"
@@ -216,6 +218,9 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
   bool blocked[AreaCount + 1] = {};
   CleanBackupDirectory(backupDir, ext, blocked);
 
+  // The backup this run replaces: the last copies of files left out tonight.
+  const std::string previous =
+      PreviousCombinedArchive(backupDir, baseName, ext, config.DatedBackups && IsDatedBaseName(baseName));
   std::vector<std::string> covered;  // the areas' own directories, as subdirectories are no loss
   for (int area = 1; area <= AreaCount; ++area)
     if (AreaIsEnabled(config, area)) covered.push_back(HostPathText(AreaDirectory(config, hostCfg, area)));
@@ -279,6 +284,14 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
           outcome.Fail(area, FailCause::ArchiveMissing, run, HostPathText(archive));
         else
           VerifyAreaArchive(runner, area, archive, dir, kept, unread ? &run : nullptr, outcome);
+        // The last backed-up copies of the files left out stay restorable.
+        if (report.Result == SlotResult::Done && !report.Omitted.empty()) {
+          const OmittedCarry carry{previous, AreaArchiveName(area, ext), archive, backupDir,
+                                   std::string(config.ArchiverPath.View()), &row};
+          if (!CarryOmittedFiles(runner, carry, Label(area), report))
+            outcome.Fail(area, FailCause::CarryFailed, {},
+                         "the previous copies of the files left out could not be added to " + HostPathText(archive));
+        }
       }
     }
 

@@ -73,7 +73,7 @@ void ReportLeftOutFiles(const BackupOutcome& outcome) {
            OmitCauseText(f, outcome.ArchiverProgram));
       if (f.Carried)
         Line("    its copy of " + (f.CarriedDate.empty() ? std::string("the previous backup") : f.CarriedDate) +
-             " is kept in the new " + std::string(Area(area).Stem) + "archive");
+             " is kept in the area's new archive");
       else if (slot.Carried)
         Line("    the area's copy of " + slot.CarriedDate + " is carried over whole");
       else

@@ -53,3 +53,9 @@ LString<255> NewestArchiveOf(std::string_view dir, const std::vector<std::string
   }
   return newest;
 }
+
+std::string PreviousCombinedArchive(std::string_view dir, std::string_view baseName, ArchiveExt ext, bool dated) {
+  if (dated) return std::string(NewestArchiveOf(dir, DatedArchiveNames(dir, ext)).View());
+  const LString<255> path = Joined(dir, CombinedArchiveName(baseName, ext));
+  return FileExists(path.View()) && !dos::IsLink(path.View()) ? std::string(path.View()) : std::string();
+}

@@ -23,3 +23,8 @@ std::vector<std::string> CombinedArchiveNames(std::string_view dir, ArchiveExt e
 // The DOS path of the newest of names in dir (by time stamp); plain files
 // only, never a symlink. Empty when none is there.
 LString<255> NewestArchiveOf(std::string_view dir, const std::vector<std::string>& names);
+
+// The combined archive a run under baseName replaces in dir, whose copies
+// it carries: baseName.ext; with dated backups (dated true) the newest
+// dated archive. Empty when there is none.
+std::string PreviousCombinedArchive(std::string_view dir, std::string_view baseName, ArchiveExt ext, bool dated);

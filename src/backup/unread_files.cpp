@@ -20,8 +20,11 @@ bool SaysFilesUnread(std::string_view extension, const ChildRun& run) {
   const std::string_view ext = TrimRight(extension);
   if (SameText(ext, "Zip"))
     return run.ExitStatus == 18 && AnyLineHas(run, {"could not open for reading", "Not all files were readable"});
+  // arj names the files by their host paths, which begin with "/": its
+  // own files (ARJTEMP.$nn) it names without.
   if (SameText(ext, "Arj"))
-    return run.ExitStatus == 1 && AnyLineHas(run, {"Can't open ", "Can't find ", " error(s)!"});
+    return (run.ExitStatus == 1 && AnyLineHas(run, {"Can't open /", "Can't find /", " error(s)!"})) ||
+           (run.ExitStatus == 2 && AnyLineHas(run, {"Can't open /", "Can't find /"}));
   if (SameText(ext, "Rar")) return run.ExitStatus == 6 && AnyLineHas(run, {"Cannot open "});
   return false;
 }

@@ -13,8 +13,9 @@
 // True when run, which did not end well, is an archiver of this extension
 // ("Zip", "Arj", "Lzh", "Rar", any case) saying so: zip's exit status 18
 // with "could not open for reading" or "Not all files were readable" among
-// its last lines, arj's 1 with "Can't open", "Can't find" or "Found N
-// error(s)!", rar's 6 with "Cannot open". lha says nothing of the kind: it
+// its last lines, arj's 1 with "Can't open /", "Can't find /" or "Found N
+// error(s)!" or its 2 with one of the first two, rar's 6 with "Cannot
+// open". lha says nothing of the kind: it
 // passes over such a file and ends with 0. False for a run killed by a
 // signal or not started.
 bool SaysFilesUnread(std::string_view extension, const ChildRun& run);

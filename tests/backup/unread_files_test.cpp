@@ -24,6 +24,8 @@ TEST(UnreadFiles, EachArchiversWords) {
       {"Zip", Ended(18 + 128, {"zip warning: could not open for reading: x"}, 18), false},
       {"Arj", Ended(1, {"Can't open /srv/bbs/Data/Users.Bak"}), true},
       {"ARJ", Ended(1, {"Can't find /srv/bbs/Data/Tmp1.Txt", "", "Found     1 error(s)!"}), true},
+      {"Arj", Ended(2, {"Error (13): Permission denied", "Can't open /srv/bbs/Data/Users.Dat"}), true},
+      {"Arj", Ended(2, {"Found     1 error(s)!"}), false},
       {"Arj", Ended(2, {"Can't open ARJTEMP.$99"}), false},
       {"Arj", Ended(1, {"Out of disk space"}), false},
       {"Rar", Ended(6, {"Cannot open /srv/bbs/x"}), true},

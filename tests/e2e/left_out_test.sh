@@ -84,4 +84,30 @@ check_eq "$RC" 0 "hard link: exit code [$(tail -3 "$w/out.txt")]"
 (cd "$w/start" && "$QMB" --restore "$w/restored" >/dev/null 2>&1)
 check 'cmp -s "$w/restored/Data/Users.Bak" "$w/bbs/Data/Users.Dat"' "hard link: Users.Bak not given back whole"
 
+# 4. A file this user may not read (run as nobody when the tests run as
+# root): the rest of the area is archived, the file named with its cause,
+# exit 11, and the copy the previous night stored is added to the new area
+# archive: a restore gives back that copy.
+plain_user
+for a in ZIP ARJ LHA; do
+  e=$(ext_of $a); w=$WORK/unread-$a; make_site "$w"; make_config "$w" --archiver $a; chmod -R a+rwX "$w"
+  echo "last night's users" >"$w/bbs/Data/Users.Dat"
+  (cd "$w/start" && "${AS_USER[@]}" "$QMB" </dev/null >"$w/out1.txt" 2>&1)
+  check_eq "$?" 0 "unread $a: the good night"
+  echo "tonight's users" >"$w/bbs/Data/Users.Dat"; chmod 000 "$w/bbs/Data/Users.Dat"
+  echo "new tonight" >"$w/bbs/Data/New.Dat"; chmod a+rw "$w/bbs/Data/New.Dat"
+  (cd "$w/start" && "${AS_USER[@]}" "$QMB" </dev/null >"$w/out.txt" 2>&1); RC=$?
+  check_eq "$RC" 11 "unread $a: exit code [$(tail -3 "$w/out.txt")]"
+  check "grep -q 'Data Directory: Users.Dat is left out: this user may not read it (permission denied)' '$w/out.txt'" \
+    "unread $a: the file and its cause not named"
+  check "grep -q 'Data Directory: Users.Dat: its copy .*is kept in the new archive' '$w/out.txt'" \
+    "unread $a: the kept copy not named"
+  check "grep -q 'Let the user qmbackup runs as read the files named' '$w/out.txt'" "unread $a: the advice"
+  check_eq "$(area_members "$w/bk/QMBackup.$e" "Data.$e")" "NEW.DAT NODES.DAT USERS.DAT " "unread $a: Data's members"
+  (cd "$w/start" && "$QMB" --restore "$w/restored" >/dev/null 2>&1)
+  check_eq "$(cat "$w/restored/Data/Users.Dat" 2>&1)" "last night's users" "unread $a: the restored copy"
+  check_eq "$(cat "$w/restored/Data/New.Dat" 2>&1)" "new tonight" "unread $a: the rest of tonight's Data"
+  check_eq "$(ls "$w/bk" | grep -v -e "^QMBackup.$e\$" -e '^QmBackup.Lck$')" "" "unread $a: files left behind"
+done
+
 finish
