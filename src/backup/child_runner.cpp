@@ -34,7 +34,9 @@ class HostRunner final : public ChildRunner {
     options.Context = context;
     options.Channel = dos::ChildChannel::Pipe;
     const dos::ChildResult r = dos::RunChild(argv.data(), options);
-    return RunOf(r.Error, r.ExitStatus);
+    ChildRun run = RunOf(r.Error, r.ExitStatus);
+    run.Signal = r.Signal;
+    return run;
   }
 
  private:

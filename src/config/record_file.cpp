@@ -65,13 +65,23 @@ int ReadWholeRecord(std::string_view fileName, void* record, std::size_t size,
 
   std::size_t got = 0;
   int err = dos::ReadRecord(fileName, buf, size, got);
+  char line[320];
+  if (err == dos::AccessDenied) {
+    // A FIFO or a device in the file's place: no wait makes it a file.
+    const dos::PathReport report = dos::ExplainDosPath(fileName);
+    if (report.State == dos::PathState::Exists && !report.Special.empty()) {
+      std::snprintf(line, sizeof line, "%.*s is not a regular file, and is not read.",
+                    static_cast<int>(fileName.size()), fileName.data());
+      WriteFileNotice(line, report.Text(), "Put the file itself in its place (a FIFO, a socket or a device cannot hold it).");
+      Halt(dos::AccessDenied);
+    }
+  }
   for (unsigned waited = 0; err == dos::AccessDenied && waited < RetryLimitMs;
        waited += RetryDelayMs) {
     crt::Delay(RetryDelayMs);
     err = dos::ReadRecord(fileName, buf, size, got);
   }
 
-  char line[320];
   switch (err) {
     case dos::Ok:
       break;

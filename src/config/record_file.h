@@ -24,8 +24,9 @@ inline constexpr unsigned RetryLimitMs = 10000;
 // Returns 0, or 2 when the file is not there (the caller's own notice then
 // follows). Every other outcome ends the process before record is touched:
 // a notice and exit code 100 for a file shorter than the record, a notice
-// and exit code 5 when access stays denied, the run-time error stop for any
-// other failure.
+// and exit code 5 when access stays denied or the name is no regular file
+// (a FIFO, a device: refused at once, never read), the run-time error stop
+// for any other failure.
 int ReadWholeRecord(std::string_view fileName, void* record, std::size_t size,
                     const RecordRemedy& remedy);
 

@@ -83,12 +83,18 @@ int ReadRecord(std::string_view path, void* buf, std::size_t size, std::size_t& 
   got = 0;
   std::string host;
   if (int err = ResolveExisting(path, host)) return err == AccessDenied ? FileNotFound : err;
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO in the file's place would otherwise hold
+  // the open until some writer came. Only a regular file is read.
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return view::FromErrno(errno, FileNotFound);
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     return FileNotFound;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return AccessDenied;
   }
   char* p = static_cast<char*>(buf);
   while (got < size) {
@@ -147,7 +153,7 @@ int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size) 
 int AppendText(std::string_view path, const void* text, std::size_t len) {
   std::string host;
   if (int err = ResolveExisting(path, host)) return err;
-  int fd = ::open(host.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = ::open(host.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);  // a device in its place never waits
   if (fd < 0) return view::FromErrno(errno, FileNotFound);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -127,7 +127,8 @@ std::uint32_t PackDosTime(long long unixSeconds);
 
 // Read up to size bytes from the start of an existing file, opened for
 // reading only. got is the number of bytes read. 2 missing file, 5 access
-// denied, a directory of that name counts as missing.
+// denied, a directory of that name counts as missing. Never waits: a FIFO,
+// socket or device of that name is 5 at once, nothing read from it.
 int ReadRecord(std::string_view path, void* buf, std::size_t size, std::size_t& got);
 
 // Replace the file's whole content: written to a temporary file in the same
@@ -140,7 +141,8 @@ int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size);
 // end-of-file mark (1Ah) the file is first cut at the first such mark among
 // them. 2 missing file (never created), 3 missing directory, 5 read-only,
 // 101 when the disk cannot take the text (the file is then put back as it
-// was, so no part of the text stays).
+// was, so no part of the text stays). A name that is no regular file (a
+// FIFO, a device) is 5 at once, nothing written.
 int AppendText(std::string_view path, const void* text, std::size_t len);
 
 // The environment variable's value; false (and an empty value) when unset.

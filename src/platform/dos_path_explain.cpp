@@ -55,6 +55,11 @@ PathReport ExplainHostPath(std::string_view hostPath) {
   if (::stat(r.Host.c_str(), &st) == 0) {
     r.State = PathState::Exists;
     r.IsDir = S_ISDIR(st.st_mode);
+    r.Special = S_ISFIFO(st.st_mode)  ? "a FIFO"
+                : S_ISSOCK(st.st_mode) ? "a socket"
+                : S_ISCHR(st.st_mode)  ? "a character device"
+                : S_ISBLK(st.st_mode)  ? "a block device"
+                                       : "";
     r.Readable = ::access(r.Host.c_str(), r.IsDir ? (R_OK | X_OK) : R_OK) == 0;
     r.Writable = ::access(r.Host.c_str(), r.IsDir ? (W_OK | X_OK) : W_OK) == 0;
     const std::size_t up = r.Host.find_last_of('/');
@@ -106,6 +111,7 @@ std::string PathReport::Cause() const {
     case PathState::NotMapped:
       return drive + ": is not mapped: set QMB_DRIVE_" + drive;
     case PathState::Exists:
+      if (!Special.empty()) return std::string(Special) + ", not a regular file";
       if (!Readable) return "permission denied";
       if (!Writable) return "not writable";
       if (!ParentWritable) return "its directory is not writable";

@@ -21,12 +21,17 @@ struct PathReport {
   bool IsDir = false;      // Exists: a directory
   bool Readable = false;   // Exists: the user may read it (a directory: list it)
   bool Writable = false;   // Exists: the user may write it (a directory: make files in it)
+  // Exists: what the entry is when it is neither a regular file nor a
+  // directory ("a FIFO", "a socket", "a character device", "a block
+  // device"); empty otherwise. Nothing may be read from or written to it as
+  // a file: opening a FIFO for reading waits for a writer.
+  std::string_view Special;
 
   // What stops the path, in a few words: "missing (no /srv/bbs)",
   // "permission denied (/srv/bbs)", "not a directory (/srv/bbs is a file)",
-  // "not writable", "its directory is not writable", "D: is not mapped:
-  // set QMB_DRIVE_D"; empty for a path that exists and may be read, written
-  // and removed.
+  // "a FIFO, not a regular file", "not writable", "its directory is not
+  // writable", "D: is not mapped: set QMB_DRIVE_D"; empty for a path that
+  // exists and may be read, written and removed.
   std::string Cause() const;
   // One line: the Linux path and its cause ("/srv/bbs/Config.Qm: missing"),
   // or "D: is not mapped: set QMB_DRIVE_D".

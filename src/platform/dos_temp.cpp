@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -25,6 +26,22 @@ int MakeTempDir(std::string_view dir, std::string_view prefix, LString<255>& mad
   if (!::mkdtemp(templ.data())) return view::FromErrno(errno, PathNotFound);
   ::chmod(templ.c_str(), 0700);
   if (!FromHostPath(templ, made)) {
+    ::rmdir(templ.c_str());
+    return PathNotFound;
+  }
+  return Ok;
+}
+
+int MakeSystemTempDir(std::string_view prefix, LString<255>& made) {
+  std::string base = "/tmp";
+  struct stat st;
+  if (const char* env = std::getenv("TMPDIR"); env && *env == '/' && ::stat(env, &st) == 0 && S_ISDIR(st.st_mode))
+    base = env;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string templ = (base == "/" ? "/" : base + "/") + std::string(prefix) + "XXXXXX";
+  if (!::mkdtemp(templ.data())) return view::FromErrno(errno, PathNotFound);
+  ::chmod(templ.c_str(), 0700);
+  if (!MapHostPath(templ, made)) {
     ::rmdir(templ.c_str());
     return PathNotFound;
   }

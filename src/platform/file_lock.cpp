@@ -4,13 +4,22 @@
 // process ends, however it ends, so a killed run never leaves a stale lock.
 // The file is never opened through a symlink: a planted link (dangling or
 // not) would otherwise make the run create or lock a file of its choosing.
+//
+// Whether a lock is held is asked with a shared lock that is given back at
+// once: it fails while a run holds its exclusive one, and a run that starts
+// in that instant is refused as if another run held the directory (it
+// says so). The holder's process id comes from /proc/locks, which lists
+// each flock with its inode.
 #include "platform/file_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -34,6 +43,47 @@ int LockFileForRun(std::string_view path) {
     return errno == EWOULDBLOCK ? LockViolation : AccessDenied;
   }
   return Ok;
+}
+
+namespace {
+
+// The process that holds an exclusive flock on the inode, from lines such
+// as "3: FLOCK  ADVISORY  WRITE 4242 08:01:1234567 0 EOF"; -1 when none is
+// listed (another pid namespace, no /proc).
+long FlockHolderOf(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream in(line);
+    std::string number, kind, mode, access, device;
+    long pid = 0;
+    if (!(in >> number >> kind) || kind == "->") continue;  // a waiter, not a holder
+    if (!(in >> mode >> access >> pid >> device) || kind != "FLOCK" || access != "WRITE") continue;
+    const std::size_t colon = device.rfind(':');
+    if (colon != std::string::npos && device.substr(colon + 1) == std::to_string(inode)) return pid;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int RunLockHolder(std::string_view path, long& holder) {
+  holder = 0;
+  std::string host;
+  if (int err = ToHostPath(path, host)) return err;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? FileNotFound : errno == ENOTDIR ? PathNotFound : AccessDenied;
+  int result = Ok;
+  if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+    ::flock(fd, LOCK_UN);
+  } else if (errno == EWOULDBLOCK) {
+    struct stat st;
+    holder = ::fstat(fd, &st) == 0 ? FlockHolderOf(st.st_ino) : -1;
+  } else {
+    result = AccessDenied;
+  }
+  ::close(fd);
+  return result;
 }
 
 }  // namespace dos

@@ -13,4 +13,11 @@ namespace dos {
 // process: nothing needs to release it.
 int LockFileForRun(std::string_view path);
 
+// Whether another process holds the run lock on the file now, asked
+// without making the file and without keeping any lock: 0 with holder set
+// to that process's id (or -1 when the system does not say which) when it
+// is held, 0 with holder 0 when it is free, 2 when there is no such file,
+// 5 when it is a symlink (never followed) or cannot be opened.
+int RunLockHolder(std::string_view path, long& holder);
+
 }  // namespace dos

@@ -5,8 +5,13 @@
 // failure), or "PROBLEM" (the run would fail or stop). The Linux path of
 // every DOS path is shown beside it, and for a path that cannot be used
 // what stops it, with the variable to set for an unmapped drive. Nothing is
-// written: the backup directory is not made, the lock is not taken, the
-// log is not opened for writing, the purge only looks.
+// written in the installation: the backup directory is not made, the lock
+// is only asked about, the log is not opened for writing, the purge only
+// looks, an area's files are asked whether they may be read, never read.
+// The one thing made is the reader's test archive, in a private directory
+// of the system's temporary directory, removed at once. A file that is not
+// a regular file (a FIFO above all) is never opened: its type is looked at
+// first. The reader's own lines never reach a row; a row says its cause.
 #include "run/check_run.h"
 
 #include <cstdio>
@@ -20,20 +25,28 @@
 #include "backup/child_runner.h"
 #include "backup/newest_archive.h"
 #include "backup/program_search.h"
+#include "backup/reader_cause.h"
+#include "backup/reader_probe.h"
 #include "backup/run_screen.h"
 #include "backup/run_summary.h"
+#include "backup/space_need.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "config/backup_names.h"
 #include "config/host_config.h"
 #include "config/settings.h"
+#include "maint/generations.h"
 #include "maint/purge.h"
 #include "platform/child_process.h"
+#include "platform/disk_space.h"
 #include "platform/dos_clock.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_explain.h"
+#include "platform/dos_scan.h"
+#include "platform/file_lock.h"
 #include "platform/host_program.h"
+#include "platform/read_access.h"
 #include "platform/text.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
@@ -43,6 +56,7 @@ namespace {
 enum class Verdict { Ok, Note, Problem };
 
 int Problems = 0;
+bool ReaderReads = false;  // the reader passed its test on the probe archive
 
 void Say(Verdict verdict, std::string_view what, const std::string& text) {
   const char* word = verdict == Verdict::Ok ? "ok" : verdict == Verdict::Note ? "note" : "PROBLEM";
@@ -57,6 +71,12 @@ std::string Shown(std::string_view dosPath, const dos::PathReport& report) {
   return std::string(dosPath) + " = " + report.Text();
 }
 
+// The last component of a DOS path.
+std::string_view LastName(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
 std::string Count(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -65,6 +85,11 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 // line) when it cannot be.
 bool ReadConfigRecord(std::string_view what, std::string_view dosPath, void* record, std::size_t size) {
   const dos::PathReport report = dos::ExplainDosPath(dosPath);
+  if (report.State == dos::PathState::Exists && !report.Special.empty()) {
+    // Never opened: reading a FIFO would wait for a writer.
+    Say(Verdict::Problem, what, Shown(dosPath, report) + "; a run refuses it");
+    return false;
+  }
   std::size_t got = 0;
   const int err = dos::ReadRecord(dosPath, record, size, got);
   if (err != dos::Ok || report.State != dos::PathState::Exists || report.IsDir) {
@@ -83,8 +108,24 @@ bool ReadConfigRecord(std::string_view what, std::string_view dosPath, void* rec
   return true;
 }
 
-void CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, ArchiveExt ext,
-               std::string_view baseName) {
+// The files of the scan this process may not open for reading: a run
+// cannot back them up. One row, naming the first of them.
+void CheckReadable(std::string_view label, std::string_view dir, const AreaScan& scan) {
+  const dos::ReadAccess access(dir);
+  if (access.Error() != dos::Ok) return;  // the area's row has said why
+  LeftOut denied;
+  for (std::size_t i = 0; i < scan.Files.size(); ++i)
+    if (!access.MayRead(scan.Files.Name(i))) denied.Add(scan.Files.Name(i));
+  if (denied.Count == 0) return;
+  Say(Verdict::Problem, label,
+      Count(denied.Count, "file", "files") + " this user may not read (" + denied.Shown() +
+          "): a run cannot back " + (denied.Count == 1 ? "it" : "them") +
+          " up; make them readable, or run qmbackup as their owner");
+}
+
+// The area's row; returns the bytes of the files it would pack.
+std::uint64_t CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, ArchiveExt ext,
+                        std::string_view baseName) {
   const std::string_view label = Area(area).Label;
   const std::string_view dir = AreaDirectory(config, hostCfg, area);
   const std::string_view mask = AreaMask(config, area);
@@ -98,7 +139,7 @@ void CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, 
     std::string text = Shown(dir, report);
     if (report.State == dos::PathState::Exists) text += ": cannot be searched (DOS error " + std::to_string(scan.Error) + ")";
     Say(Verdict::Problem, label, text);
-    return;
+    return 0;
   }
   std::string text = Shown(dir, report) + ": " + Count(scan.Files.size(), "file matches", "files match") + " " +
                      std::string(mask) + " (" + std::to_string(scan.Bytes) + " bytes)";
@@ -115,6 +156,24 @@ void CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, 
     text += "; " + Count(scan.Special.Count, "special file", "special files") + " not included (" +
             scan.Special.Shown() + ")";
   Say(scan.Files.empty() ? Verdict::Note : Verdict::Ok, label, text);
+  CheckReadable(label, dir, scan);
+  return scan.Bytes;
+}
+
+// The reader found, and shown to read: it lists and tests a small archive
+// of known contents, and finds the fault in a damaged copy.
+void CheckReader() {
+  const std::string reader = dos::FindHostProgram("7z");
+  if (reader.empty()) {
+    Say(Verdict::Problem, "Archive reader", std::string(ReaderMissing));
+    return;
+  }
+  const ReaderProbe probe = ProbeReader(HostChildRunner());
+  ReaderReads = probe.Good;
+  if (probe.Good)
+    Say(Verdict::Ok, "Archive reader", "7z: " + reader + ": reads a test archive right");
+  else
+    Say(Verdict::Problem, "Archive reader", "7z: " + reader + ": " + probe.Cause);
 }
 
 void CheckPrograms(const BackupConfig& config, const ArchiverEntry& row, unsigned index) {
@@ -144,11 +203,7 @@ void CheckPrograms(const BackupConfig& config, const ArchiverEntry& row, unsigne
     Say(Verdict::Problem, "Host archiver",
         std::string(tool.Program) + " is not installed; it is not packaged: install it from its maker");
 
-  const std::string reader = dos::FindHostProgram("7z");
-  if (!reader.empty())
-    Say(Verdict::Ok, "Archive reader", "7z: " + reader);
-  else
-    Say(Verdict::Problem, "Archive reader", std::string(ReaderMissing));
+  CheckReader();
 }
 
 void CheckBackupDir(const BackupConfig& config) {
@@ -158,7 +213,7 @@ void CheckBackupDir(const BackupConfig& config) {
     Say(Verdict::Ok, "Backup Directory", Shown(dir, r) + ": exists, writable");
   else if (r.State == dos::PathState::Missing && r.ParentWritable)
     Say(Verdict::Ok, "Backup Directory", Shown(dir, r) + " (will be made)");
-  else if (r.State == dos::PathState::Exists && !r.IsDir)
+  else if (r.State == dos::PathState::Exists && !r.IsDir && r.Special.empty())
     Say(Verdict::Problem, "Backup Directory", Shown(dir, r) + ": a file, not a directory");
   else
     Say(Verdict::Problem, "Backup Directory", Shown(dir, r));
@@ -168,7 +223,9 @@ void CheckSysopLog(const HostConfig& hostCfg) {
   LString<255> path = MakeLString<255>(hostCfg.LogsPath.View());
   path.Append("Sysop.Log");
   const dos::PathReport r = dos::ExplainDosPath(path.View());
-  if (r.State == dos::PathState::Exists && !r.IsDir && r.Writable)
+  if (r.State == dos::PathState::Exists && !r.Special.empty())
+    Say(Verdict::Problem, "Sysop.Log", Shown(path.View(), r) + ": the run would stop with run-time error 5");
+  else if (r.State == dos::PathState::Exists && !r.IsDir && r.Writable)
     Say(Verdict::Ok, "Sysop.Log", Shown(path.View(), r) + ": found, writable");
   else if (r.State == dos::PathState::Exists && r.IsDir)
     Say(Verdict::Problem, "Sysop.Log", Shown(path.View(), r) + ": a directory, not a file");
@@ -197,16 +254,77 @@ void CheckNewestArchive(const BackupConfig& config, ArchiveExt ext, std::string_
     Say(Verdict::Note, "Newest archive", "none yet in " + std::string(dir));
     return;
   }
-  if (dos::FindHostProgram("7z").empty()) {
-    Say(Verdict::Note, "Newest archive", std::string(newest.View()) + ": not tested, no reader");
+  if (!ReaderReads) {
+    Say(Verdict::Note, "Newest archive", std::string(newest.View()) + ": not tested, no reader that reads");
     return;
   }
   const ReaderRun run = TestArchive(HostChildRunner(), newest.View());
   if (run.Good())
     Say(Verdict::Ok, "Newest archive", std::string(newest.View()) + " tests good");
   else
-    Say(Verdict::Problem, "Newest archive",
-        std::string(newest.View()) + " does not test good" + (run.LastLines.empty() ? "" : ": " + run.LastLines));
+    Say(Verdict::Problem, "Newest archive", std::string(newest.View()) + " does not test good: " + ReaderCause(run));
+}
+
+// A run that holds the backup directory's lock now: tonight's run would
+// be refused while it lasts.
+void CheckRunLock(const BackupConfig& config) {
+  LString<255> lock = MakeLString<255>(config.BackupPath.View());
+  lock.Append(LockFileName);
+  if (dos::IsLink(lock.View())) {
+    Say(Verdict::Problem, "Run lock", Shown(lock.View(), dos::ExplainDosPath(lock.View())) +
+                                          " is a symbolic link: a run refuses it; remove the link");
+    return;
+  }
+  long holder = 0;
+  const int err = dos::RunLockHolder(lock.View(), holder);
+  if (err == dos::FileNotFound || err == dos::PathNotFound || err == dos::InvalidDrive)
+    Say(Verdict::Ok, "Run lock", "no run holds " + std::string(lock.View()));
+  else if (err != dos::Ok)
+    Say(Verdict::Note, "Run lock", std::string(lock.View()) + " cannot be asked (DOS error " + std::to_string(err) + ")");
+  else if (holder == 0)
+    Say(Verdict::Ok, "Run lock", "no run holds " + std::string(lock.View()));
+  else
+    Say(Verdict::Problem, "Run lock",
+        "a run holds " + std::string(lock.View()) +
+            (holder > 0 ? " now (process " + std::to_string(holder) + ")" : " now") +
+            ": another run started meanwhile is refused (exit code 33)");
+}
+
+// The room the next run needs in the backup directory at its fullest,
+// against the room there is.
+void CheckFreeSpace(const BackupConfig& config, std::uint64_t areaBytes, ArchiveExt ext,
+                    std::string_view baseName) {
+  const std::string_view dir = config.BackupPath.View();
+  std::uint64_t free = 0;
+  if (int err = dos::FreeSpace(dir, free)) {
+    Say(Verdict::Note, "Free space", std::string(dir) + ": not measured (DOS error " + std::to_string(err) + ")");
+    return;
+  }
+  const LString<255> newest = NewestArchiveOf(dir, CombinedArchiveNames(dir, ext, baseName));
+  dos::FileStamp previous;
+  if (newest.Empty() || dos::StampOf(newest.View(), previous) != dos::Ok) previous.Size = 0;
+  const SpaceNeed need = EstimateSpaceNeed(areaBytes, previous.Size);
+  std::string text = ShownBytes(free) + " free, the next run needs about " + ShownBytes(need.Total()) +
+                     " (area archives and new combined archive of " + ShownBytes(need.Combined) + " each, " +
+                     (need.FromPrevious ? "as " + std::string(LastName(newest.View())) + " is"
+                                        : "the areas' files uncompressed") +
+                     ", and " + ShownBytes(need.Margin) + " to spare)";
+  if (free < need.Total())
+    Say(Verdict::Problem, "Free space", text + ": the run would fail with the disk full");
+  else if (free / 2 < need.Total())
+    Say(Verdict::Note, "Free space", text + ": little room to grow");
+  else
+    Say(Verdict::Ok, "Free space", text);
+}
+
+// How many backups the settings keep, a note for every answer.
+void CheckKept(const BackupConfig& config, ArchiveExt ext, std::string_view baseName) {
+  KeptSettings settings;
+  settings.Dated = config.DatedBackups != 0;
+  settings.DaysToKeep = config.DaysToKeep;
+  settings.GivenName = baseName;
+  settings.Extension = ext;
+  Say(Verdict::Note, "Backups kept", KeptText(settings));
 }
 
 // qmbackup.conf and the QMB_ variables of its keys, read as a run reads
@@ -259,6 +377,7 @@ void CheckRun(const CommandLine& line) {
       Say(Verdict::Problem, "Archive name", baseName + " given with -B cannot be used: " + problem);
   }
 
+  std::uint64_t areaBytes = 0;
   for (int area = 1; area <= AreaCount; ++area) {
     if (!AreaIsEnabled(config, area)) {
       // An extra path that is set but names no directory is passed over by a run without a word.
@@ -271,12 +390,15 @@ void CheckRun(const CommandLine& line) {
       Say(Verdict::Problem, Area(area).Label, "unknown: Config.Qm could not be read");
       continue;
     }
-    CheckArea(config, hostCfg, area, ext, baseName);
+    areaBytes += CheckArea(config, hostCfg, area, ext, baseName);
   }
   if (ValidArchiverIndex(index)) CheckPrograms(config, ArchiverRow(table, index), index);
   CheckBackupDir(config);
+  CheckRunLock(config);
+  if (ValidArchiverIndex(index)) CheckFreeSpace(config, areaBytes, ext, baseName);
   if (haveHost) CheckSysopLog(hostCfg);
   CheckPurge(config);
+  if (ValidArchiverIndex(index)) CheckKept(config, ext, baseName);
   if (ValidArchiverIndex(index)) CheckNewestArchive(config, ext, baseName);
 
   if (Problems == 0) {
