@@ -45,6 +45,9 @@ check "! row 'may not read' >/dev/null" "clean: no unreadable files [$OUT]"
 row_kept() { row '^note +Backups kept +' | sed -E 's/^note +Backups kept +//'; }
 check_eq "$(row_kept)" "one: each run replaces QMBackup.Zip; Dated Backups on and Days to Keep 7 would keep 8 nights (qmbackup -C)" \
   "kept, the defaults"
+README=$(cd "$(dirname "$0")/../.." && pwd)/README.md
+line=$(row '^note +Backups kept')
+check "grep -qxF -- \"\$line\" '$README'" "README: the example's Backups kept line is the program's [$line]"
 for case in "1 7|8 nights: Dated Backups on makes one QMB-MMDD.Zip a day and Days to Keep 7 keeps tonight's and those of the 7 days before (older ones purged after a clean run)" \
             "1 1|2 nights: Dated Backups on makes one QMB-MMDD.Zip a day and Days to Keep 1 keeps tonight's and those of the 1 day before (older ones purged after a clean run)" \
             "1 0|no limit: Dated Backups on makes one QMB-MMDD.Zip a day and Days to Keep 0 purges none, until the disk is full (a day's name comes back a year later)" \

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Records, text appending, erase, rename and the packed time stamps.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -287,6 +289,39 @@ TEST_F(DosFiles, EnvironmentAndProgramPath) {
   std::string want = "C:" + host;
   for (char& c : want) if (c == '/') c = '\\';
   EXPECT_EQ(v.View(), want);
+}
+
+// A FIFO in a record's place is refused at once, never waited on for a
+// writer; appending to one is refused too.
+TEST_F(DosFiles, FifoIsNeverWaitedFor) {
+  ASSERT_EQ(::mkfifo(Host("Config.Qm").c_str(), 0644), 0);
+  char buf[16];
+  std::size_t got = 99;
+  EXPECT_EQ(dos::ReadRecord("D:\\CONFIG.QM", buf, sizeof buf, got), dos::AccessDenied);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(dos::AppendText("D:\\Config.Qm", "x", 1), dos::AccessDenied);
+}
+
+// Who holds a run lock, asked without taking it: the holder here is this
+// very process through a descriptor of its own (flock locks belong to the
+// open file, so the question sees it as another's).
+TEST_F(DosFiles, RunLockHolder) {
+  long holder = 99;
+  EXPECT_EQ(dos::RunLockHolder("D:\\QmBackup.Lck", holder), dos::FileNotFound);
+  EXPECT_FALSE(std::filesystem::exists(Host("QmBackup.Lck")));
+  MakeFile("QmBackup.Lck", "");
+  EXPECT_EQ(dos::RunLockHolder("D:\\QMBACKUP.LCK", holder), dos::Ok);
+  EXPECT_EQ(holder, 0);
+  const int fd = ::open(Host("QmBackup.Lck").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(dos::RunLockHolder("D:\\QmBackup.Lck", holder), dos::Ok);
+  EXPECT_EQ(holder, static_cast<long>(::getpid()));
+  ::close(fd);
+  EXPECT_EQ(dos::RunLockHolder("D:\\QmBackup.Lck", holder), dos::Ok);
+  EXPECT_EQ(holder, 0);
+  std::filesystem::create_symlink(Host("QmBackup.Lck"), Host("Linked.Lck"));
+  EXPECT_EQ(dos::RunLockHolder("D:\\Linked.Lck", holder), dos::AccessDenied);
 }
 
 }  // namespace

@@ -58,4 +58,17 @@ TEST_F(DosPathExplain, PermissionCauses) {
   ::chmod(Host("readonly").c_str(), 0755);
 }
 
+// What is neither a file nor a directory is named by its kind.
+TEST_F(DosPathExplain, SpecialFiles) {
+  ASSERT_EQ(::mkfifo(Host("Sysop.Log").c_str(), 0644), 0);
+  MakeFile("Plain.Log");
+  const dos::PathReport fifo = dos::ExplainDosPath("D:\\SYSOP.LOG");
+  EXPECT_EQ(fifo.State, dos::PathState::Exists);
+  EXPECT_EQ(fifo.Special, "a FIFO");
+  EXPECT_EQ(fifo.Text(), Host("Sysop.Log") + ": a FIFO, not a regular file");
+  EXPECT_EQ(dos::ExplainHostPath("/dev/null").Special, "a character device");
+  EXPECT_EQ(dos::ExplainDosPath("D:\\PLAIN.LOG").Special, "");
+  EXPECT_EQ(dos::ExplainDosPath("D:\\").Special, "");
+}
+
 }  // namespace
