@@ -106,7 +106,10 @@ check '[ -n "$sample" ]' "README: the --check example"
 sample_cmd=$(head -1 <<<"$sample"); sample_cmd=${sample_cmd#\$ }
 out=$(env -i PATH="$PREFIX/bin:/usr/bin:/bin" /bin/sh -c "${sample_cmd//\/srv\/dos/$rc_root/srv/dos}" 2>&1); rc=$?
 check_eq "$rc" 1 "README --check example: exit code"
-check_eq "${out//$rc_root\/srv\/dos//srv/dos}" "$(tail -n +2 <<<"$sample")" "README: the --check example is what the program writes"
+# The free space is this machine's: its figure is left out of the comparison.
+free_figure() { sed -E 's/^(ok|note) ( +Free space +)[0-9.]+ ([kMGTP]B|bytes?) free,/ok \2N free,/; s/(: little room to grow)$//'; }
+check_eq "$(free_figure <<<"${out//$rc_root\/srv\/dos//srv/dos}")" "$(tail -n +2 <<<"$sample" | free_figure)" \
+  "README: the --check example is what the program writes"
 # Mended: a clean answer; after a backup, the newest archive tests good.
 mended=(env -i PATH=/usr/bin:/bin QMB_DRIVE_C="$r/srv/dos/c" QMB_DRIVE_D="$r/srv/dos/d" QMB_DRIVE_E="$r/srv/dos/e")
 (cd "$c" && "${mended[@]}" "$PREFIX/bin/qmbackup" >/dev/null 2>&1)
