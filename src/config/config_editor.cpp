@@ -2,12 +2,13 @@
 // config_editor.cpp: ConfigEditor, the full-screen form over the title
 // screen that creates and changes "QmBackup.Cfg".
 //
-// Items 1 to 16 stand in the left column, 17 and 19 to 26 in the right; 18
-// is a hole that the loop turns into 6. The loop reads one character per
-// pass and compares it with the navigation codes whether it came alone or
-// as the scan code of an extended key, so the capital letters with those
-// codes move the selection as the keys do. Config changes in memory as the
-// user goes and reaches the file only on a Yes to the closing question.
+// The form is the table of form_items: each item is drawn at its place,
+// the arrow keys follow its neighbours, and Space or Enter acts by its
+// kind. The loop reads one character per pass and compares it with the
+// navigation codes whether it came alone or as the scan code of an extended
+// key, so the capital letters with those codes move the selection as the
+// keys do. Config changes in memory as the user goes and reaches the file
+// only on a Yes to the closing question.
 #include "config/config_editor.h"
 
 #include <cstdio>
@@ -15,9 +16,11 @@
 
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
+#include "config/form_items.h"
 #include "console/console_startup.h"
 #include "console/crt.h"
 #include "console/field_editor.h"
+#include "console/key_codes.h"
 #include "console/text_helpers.h"
 #include "console/title_screen.h"
 #include "platform/path_helpers.h"
@@ -27,97 +30,63 @@
 namespace {
 
 constexpr const char* ConfigFile = "QmBackup.Cfg";
-constexpr int LastItem = 26;
-constexpr int PathWidth = 39, DaysWidth = 3, MaskWidth = 12;
+constexpr int PathWidth = 39, DaysWidth = 3;
 constexpr char MoreMark = '\xAF';  // code page 437 ">>"
 
 enum Colour : std::uint8_t { Cyan = 3, LightGrey = 7, DarkGrey = 8, LightCyan = 11, White = 15 };
 
-const CharSet PathChars = CharRange(32, 175);
+const CharSet PathChars = CharRange(FirstTypedChar, LastTypedChar);
 const CharSet DigitChars = CharRange('0', '9');
-
-const char* const LeftLabels[16] = {
-    "Quillmar Path:", "  Backup Path:", "Archiver Path:", "     Archiver:",
-    "Dated Backups:", " Screen Fades:", "  Backup Main:", "  Backup Data:",
-    "  Backup File:", "  Backup Lang:", "  Backup Logs:", "  Backup Menu:",
-    "  Backup Text:", "  Backup Msgs:", " Extra Path 1:", " Extra Path 2:",
-};
-
-struct Place {
-  int LabelCol, ValueCol, Row;
-};
-
-Place PlaceOf(int item) {
-  if (item <= 16) return {13, 29, item + 8};
-  if (item == 17) return {44, 59, 13};
-  return {44, 51, item - 4};
-}
-
-// The path field behind items 1, 2, 3, 15 and 16; nullptr for the others.
-LString<80>* PathOf(int item) {
-  switch (item) {
-    case 1: return &Config.HostPath;
-    case 2: return &Config.BackupPath;
-    case 3: return &Config.ArchiverPath;
-    case 15: return &Config.ExtraPath1;
-    case 16: return &Config.ExtraPath2;
-    default: return nullptr;
-  }
-}
-
-// The switch byte behind items 5 to 14.
-std::uint8_t& SwitchOf(int item) {
-  switch (item) {
-    case 5: return Config.DatedBackups;
-    case 6: return Config.ScreenFades;
-    default: return Config.AreaEnabled[item - 7];
-  }
-}
 
 void WriteAt(int col, int row, std::string_view text) {
   crt::GotoXY(col, row);
   crt::Write(text);
 }
 
-void WriteValue(int item) {
-  if (LString<80>* path = PathOf(item)) {
-    // A path longer than its field shows its start and a mark that more follows.
-    const std::string_view text = path->View();
-    if (text.size() <= PathWidth) {
-      crt::Write(text);
-    } else {
-      crt::Write(text.substr(0, PathWidth - 1));
-      crt::Write(MoreMark);
+void WriteValue(const FormItem& item) {
+  switch (item.Kind) {
+    case ItemKind::Path: {
+      // A path longer than its field shows its start and a mark that more follows.
+      const std::string_view text = PathOf(item, Config).View();
+      if (text.size() <= PathWidth) {
+        crt::Write(text);
+      } else {
+        crt::Write(text.substr(0, PathWidth - 1));
+        crt::Write(MoreMark);
+      }
+      break;
     }
-  } else if (item == 4) {
-    // A damaged file may hold any row number: show blanks rather than
-    // reading outside the table; the next Space brings it back to row 1.
-    if (ValidArchiverIndex(Config.ArchiverIndex))
-      crt::Write(ArchiverRow(Archivers, Config.ArchiverIndex).Name.View());
-    else
-      crt::Write("          ");
-  } else if (item <= 14) {
-    crt::Write(SwitchOf(item) ? "Enabled " : "Disabled");
-  } else if (item == 17) {
-    if (Config.DaysToKeep == 0) {
-      crt::Write("Disabled");
-    } else {
-      crt::WriteNumber(Config.DaysToKeep);
-      crt::Write("       ");
-    }
-  } else {
-    crt::Write(Config.AreaMask[item - 19].View());
+    case ItemKind::Choice:
+      // A damaged file may hold any row number: show blanks rather than
+      // reading outside the table; the next Space brings it back to row 1.
+      if (ValidArchiverIndex(ByteOf(item, Config)))
+        crt::Write(ArchiverRow(Archivers, ByteOf(item, Config)).Name.View());
+      else
+        crt::Write("          ");
+      break;
+    case ItemKind::Switch:
+      crt::Write(ByteOf(item, Config) ? "Enabled " : "Disabled");
+      break;
+    case ItemKind::Number:
+      if (ByteOf(item, Config) == 0) {
+        crt::Write("Disabled");
+      } else {
+        crt::WriteNumber(ByteOf(item, Config));
+        crt::Write("       ");
+      }
+      break;
+    case ItemKind::Mask:
+      crt::Write(MaskOf(item, Config).View());
+      break;
   }
 }
 
-void DrawForm(int selection) {
-  for (int item = 1; item <= LastItem; ++item) {
-    if (item == 18) continue;
-    Place at = PlaceOf(item);
-    crt::GotoXY(at.LabelCol, at.Row);
-    crt::TextColor(item == selection ? White : DarkGrey);
-    crt::Write(item <= 16 ? LeftLabels[item - 1] : item == 17 ? "Days to Keep:" : "Mask:");
-    crt::GotoXY(at.ValueCol, at.Row);
+void DrawForm(const FormItem& selection) {
+  for (const FormItem& item : FormItems()) {
+    crt::GotoXY(item.LabelCol, item.Row);
+    crt::TextColor(&item == &selection ? White : DarkGrey);
+    crt::Write(item.Label);
+    crt::GotoXY(item.ValueCol, item.Row);
     crt::TextColor(Cyan);
     WriteValue(item);
   }
@@ -143,72 +112,70 @@ void WipeField(int col, int row, int width) {
 
 // A path takes the record's 80 characters, scrolling in its 39 cells:
 // Linux paths are long. The closing backslash is added where it fits.
-void EditPath(LString<80>& path, int row) {
+void EditPath(const FormItem& item) {
+  LString<80>& path = PathOf(item, Config);
   char exitKey = 0;
-  LString<255> typed = EditScrollingField(29, static_cast<std::uint8_t>(row), path.View(), PathWidth,
+  LString<255> typed = EditScrollingField(item.ValueCol, item.Row, path.View(), PathWidth,
                                           LString<80>::Capacity, PathChars, true, exitKey);
-  if (exitKey != 27) {
-    path.Assign(typed.View());
-    if (!path.Empty() && path.Last() != '\\' && path.Length() < LString<80>::Capacity) path.Append('\\');
-  }
-  WipeField(29, row, PathWidth);
+  if (static_cast<std::uint8_t>(exitKey) != key::Esc) StorePath(path, typed.View());
+  WipeField(item.ValueCol, item.Row, PathWidth);
 }
 
-void EditDaysToKeep() {
-  WriteAt(59, 13, "        ");
+void EditDaysToKeep(const FormItem& item) {
+  std::uint8_t& days = ByteOf(item, Config);
+  WriteAt(item.ValueCol, item.Row, "        ");
   char number[4];
-  std::snprintf(number, sizeof number, "%u", unsigned{Config.DaysToKeep});
+  std::snprintf(number, sizeof number, "%u", unsigned{days});
   char exitKey = 0;
-  LString<255> typed = EditField(59, 13, number, " ", "", DaysWidth, -1, DigitChars, true, exitKey);
-  if (exitKey != 27) {
-    unsigned days = 0;
-    for (char digit : typed.View()) days = days * 10 + static_cast<unsigned>(digit - '0');
-    Config.DaysToKeep = static_cast<std::uint8_t>(days > 30 ? 30 : days);
+  LString<255> typed = EditField(item.ValueCol, item.Row, number, " ", "", DaysWidth, -1, DigitChars, true, exitKey);
+  if (static_cast<std::uint8_t>(exitKey) != key::Esc) {
+    unsigned typedDays = 0;
+    for (char digit : typed.View()) typedDays = typedDays * 10 + static_cast<unsigned>(digit - '0');
+    days = static_cast<std::uint8_t>(typedDays > MaxDaysToKeep ? MaxDaysToKeep : typedDays);
   }
-  if (Config.DaysToKeep > 30) Config.DaysToKeep = 30;
+  if (days > MaxDaysToKeep) days = MaxDaysToKeep;
 }
 
-void EditMask(int item) {
-  LString<12>& mask = Config.AreaMask[item - 19];
+void EditMask(const FormItem& item) {
+  LString<12>& mask = MaskOf(item, Config);
   char exitKey = 0;
-  LString<255> typed = EditField(51, static_cast<std::uint8_t>(item - 4), mask.View(), " ", "",
-                                 MaskWidth, -1, PathChars, true, exitKey);
-  if (exitKey != 27) mask.Assign(typed.View());
-  else WipeField(51, item - 4, MaskWidth);
+  LString<255> typed = EditField(item.ValueCol, item.Row, mask.View(), " ", "", static_cast<int>(MaskLength), -1, PathChars, true, exitKey);
+  if (static_cast<std::uint8_t>(exitKey) != key::Esc) mask.Assign(typed.View());
+  else WipeField(item.ValueCol, item.Row, static_cast<int>(MaskLength));
 }
 
-void ActOn(int item) {
+void ActOn(const FormItem& item) {
   crt::TextColor(LightCyan);
-  if (LString<80>* path = PathOf(item)) {
-    EditPath(*path, PlaceOf(item).Row);
-  } else if (item == 4) {
-    Config.ArchiverIndex = Config.ArchiverIndex < 4 ? Config.ArchiverIndex + 1 : 1;
-  } else if (item <= 14) {
-    std::uint8_t& flag = SwitchOf(item);
-    flag = flag == 0 ? 1 : 0;
-  } else if (item == 17) {
-    EditDaysToKeep();
-  } else {
-    EditMask(item);
+  switch (item.Kind) {
+    case ItemKind::Path: EditPath(item); break;
+    case ItemKind::Choice: ByteOf(item, Config) = NextArchiver(ByteOf(item, Config)); break;
+    case ItemKind::Switch: {
+      std::uint8_t& flag = ByteOf(item, Config);
+      flag = flag == 0 ? 1 : 0;
+      break;
+    }
+    case ItemKind::Number: EditDaysToKeep(item); break;
+    case ItemKind::Mask: EditMask(item); break;
   }
 }
 
 // The form loop: returns when Esc is read while browsing.
 void BrowseForm() {
-  int selection = 1;
+  const std::span<const FormItem> items = FormItems();
+  std::size_t selection = 0;
   for (;;) {
     CursorHidden();
-    if (selection == 18) selection = 6;
-    DrawForm(selection);
+    const FormItem& item = items[selection];
+    DrawForm(item);
     switch (static_cast<std::uint8_t>(crt::ReadKey())) {
-      case 27: return;
-      case 73: case 71: selection = 1; break;                     // PgUp, Home
-      case 81: case 79: selection = LastItem; break;              // PgDn, End
-      case 75: if (selection >= 17) selection -= 12; break;       // Left
-      case 77: if (selection >= 5 && selection <= 14) selection += 12; break;  // Right
-      case 72: if (selection > 1) --selection; break;             // Up
-      case 80: if (selection < LastItem) ++selection; break;      // Down
-      case 32: case 13: ActOn(selection); break;                  // Space, Enter
+      case key::Esc: return;
+      case key::PgUp: case key::Home: selection = 0; break;
+      case key::PgDn: case key::End: selection = items.size() - 1; break;
+      case key::Left: selection = item.Left; break;
+      case key::Right: selection = item.Right; break;
+      case key::Up: selection = item.Up; break;
+      case key::Down: selection = item.Down; break;
+      case key::Space: case key::Enter: ActOn(item); break;
       default: break;
     }
   }
@@ -227,7 +194,7 @@ bool AskToSave() {
     if (up == 'N') yes = false;
     else if (up == 'Y') yes = true;
     else if (up == ' ') yes = !yes;
-    if (ch == 13) return yes;
+    if (static_cast<std::uint8_t>(ch) == key::Enter) return yes;
   }
 }
 

@@ -14,18 +14,13 @@
 
 #include "console/console_startup.h"
 #include "console/crt.h"
+#include "console/key_codes.h"
 
 namespace {
 
 constexpr long ScreenBytes = long{crt::ScreenCols} * crt::ScreenRows * 2;
 
-// Scan codes of the extended keys the editor knows.
-enum Scan : std::uint8_t {
-  F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77,
-  End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83,
-};
-
-constexpr std::uint8_t CtrlY = 25, Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
+using namespace key;
 
 // One field being edited: where it stands and how it shows its text. The
 // text may hold up to Capacity characters; Width cells show the part from

@@ -2,15 +2,14 @@
 // key_decoder.cpp: the decoding of terminal key sequences.
 #include "console/key_decoder.h"
 
+#include "console/key_codes.h"
 #include "platform/cp437.h"
 
 namespace crt {
 namespace {
 
-// DOS scan codes of the extended keys.
-constexpr std::uint8_t F1 = 59, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
-                       Down = 80, PgDn = 81, Ins = 82, Del = 83, ShiftTab = 15, F11 = 133,
-                       F12 = 134;
+using namespace key;
+
 constexpr int MaxSequence = 24;
 
 std::uint8_t ArrowOrHome(std::uint8_t final) {
