@@ -6,6 +6,7 @@
 #include "platform/process_exit.h"
 #include "run/check_run.h"
 #include "run/command_line.h"
+#include "run/config_lines.h"
 #include "run/main_sequence.h"
 #include "run/restore.h"
 
@@ -14,7 +15,9 @@ int main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine();
   AnswerHelpOrVersion(line);
   if (line.Action == RunAction::Check) CheckRun(line);  // plain lines, no screen, nothing changed
+  if (line.Action == RunAction::ShowConfig) ShowConfigRun();  // plain lines, nothing changed
   dos::InstallBreakHandlers();
+  if (line.Action == RunAction::SetConfig) SetConfigRun(line);  // plain lines, no screen
   if (line.Action == RunAction::Restore) RestoreRun(line);  // plain lines, no screen
   crt::Startup();
   ConsoleStartup();

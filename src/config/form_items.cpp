@@ -82,16 +82,6 @@ constexpr std::array<FormItem, 25> Items{{
 
 static_assert(Items[Extra2].Down == Days && Items[MsgsMask].Down == MsgsMask);
 
-// The name of an item without a name of its own: its label without the
-// blanks before it and the colon after it.
-std::string_view NameOf(const FormItem& item) {
-  if (!item.Name.empty()) return item.Name;
-  std::string_view label = item.Label;
-  label.remove_prefix(label.find_first_not_of(' '));
-  if (!label.empty() && label.back() == ':') label.remove_suffix(1);
-  return label;
-}
-
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // value (UTF-8) in code page 437 as the editor's key decoder turns typed
@@ -145,9 +135,17 @@ std::string Utf8Of(std::string_view stored) {
 
 std::span<const FormItem> FormItems() { return Items; }
 
+std::string_view ItemName(const FormItem& item) {
+  if (!item.Name.empty()) return item.Name;
+  std::string_view label = item.Label;
+  label.remove_prefix(label.find_first_not_of(' '));
+  if (!label.empty() && label.back() == ':') label.remove_suffix(1);
+  return label;
+}
+
 const FormItem* FindFormItem(std::string_view name) {
   for (const FormItem& item : Items)
-    if (SameText(NameOf(item), name)) return &item;
+    if (SameText(ItemName(item), name)) return &item;
   return nullptr;
 }
 
@@ -189,7 +187,7 @@ std::string ShownValue(const FormItem& item, const BackupConfig& config) {
 }
 
 std::string SetItemValue(const FormItem& item, BackupConfig& config, std::string_view value) {
-  const std::string name(NameOf(item));
+  const std::string name(ItemName(item));
   std::string typed, problem;
   switch (item.Kind) {
     case ItemKind::Path:

@@ -43,6 +43,10 @@ struct FormItem {
 // last one by End and PgDn.
 std::span<const FormItem> FormItems();
 
+// The item's name: its own, or its label without the blanks before it and
+// the colon after it ("Backup Path").
+std::string_view ItemName(const FormItem& item);
+
 // The item named name (as --set writes it, any case); nullptr for none.
 const FormItem* FindFormItem(std::string_view name);
 

@@ -12,7 +12,7 @@
 // What a run is asked to do. Refused: a parameter that begins with "-" or
 // "/" and names no option, or an option that lacks its value; nothing is
 // run.
-enum class RunAction { Backup, Editor, PurgeOnly, Help, Version, Check, Restore, Refused };
+enum class RunAction { Backup, Editor, PurgeOnly, Help, Version, Check, Restore, ShowConfig, SetConfig, Refused };
 
 struct CommandLine {
   RunAction Action = RunAction::Backup;
@@ -26,6 +26,7 @@ struct CommandLine {
   std::string RestoreDir;          // --restore DIR
   std::string RestoreArchive;      // --restore DIR ARCHIVE; empty = the newest
   bool Verbose = false;            // --verbose
+  std::vector<std::string> Sets;   // --set: each "Name=value" as typed
   std::string Refusal;             // Refused: what is wrong, one line
   std::vector<std::string> Warnings;  // one line each: what was ignored or changed
 };

@@ -64,6 +64,22 @@ constexpr std::array Rows{
                 line.RestoreDir = params.Take();
                 line.RestoreArchive = params.TakeWord();
               }},
+    OptionRow{"--show-config", "", "",
+              "print the fields of QmBackup.Cfg and the settings of\n"
+              "qmbackup.conf as \"Name = value\" lines",
+              [](CommandLine& line, OptionParams&) { SetAction(line, RunAction::ShowConfig); }},
+    OptionRow{"--set", "", "NAME=VALUE...",
+              "change fields of QmBackup.Cfg (by the editor's names:\n"
+              "\"Days to Keep=7\") and keys of qmbackup.conf",
+              [](CommandLine& line, OptionParams& params) {
+                // Every following parameter up to the next option is one
+                // more NAME=VALUE; at least one is required.
+                if (params.AtEnd() || params.Peek().substr(0, 1) == "-")
+                  return RefuseOption(line, "--set needs NAME=VALUE (for example \"Days to Keep=7\")");
+                SetAction(line, RunAction::SetConfig);
+                for (std::string_view word = params.TakeWord(); !word.empty(); word = params.TakeWord())
+                  line.Sets.emplace_back(word);
+              }},
     OptionRow{"--help", "h?", "", "this text (also /?)",
               [](CommandLine& line, OptionParams&) { Ask(line, RunAction::Help); }},
     OptionRow{"--version", "", "", "the program's version",
@@ -94,6 +110,11 @@ bool OptionParams::AtEnd() const { return next_ > dos::ParamCount(); }
 std::string_view OptionParams::Take() {
   if (AtEnd()) return {};
   return dos::ParamStr(next_++);
+}
+
+std::string_view OptionParams::Peek() const {
+  if (AtEnd()) return {};
+  return dos::ParamStr(next_);
 }
 
 std::string_view OptionParams::TakeWord() {

@@ -21,6 +21,8 @@ class OptionParams {
   bool AtEnd() const;
   // The next parameter, consumed; empty when none is left.
   std::string_view Take();
+  // The next parameter, not consumed; empty when none is left.
+  std::string_view Peek() const;
   // The next parameter consumed when there is one that does not begin with
   // "-" (an optional value); empty otherwise, nothing consumed.
   std::string_view TakeWord();
