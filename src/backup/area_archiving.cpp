@@ -288,9 +288,10 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
         if (report.Result == SlotResult::Done && !report.Omitted.empty()) {
           const OmittedCarry carry{previous, AreaArchiveName(area, ext), archive, backupDir,
                                    std::string(config.ArchiverPath.View()), &row};
-          if (!CarryOmittedFiles(runner, carry, Label(area), report))
-            outcome.Fail(area, FailCause::CarryFailed, {},
-                         "the previous copies of the files left out could not be added to " + HostPathText(archive));
+          if (!CarryOmittedFiles(runner, carry, Label(area), report)) {
+            outcome.Fail(area, FailCause::CarryFailed, {}, HostPathText(previous));
+            report.CarryTrouble = "the copies of the files left out could not be added to " + HostPathText(archive);
+          }
         }
       }
     }

@@ -17,6 +17,7 @@
 #include "config/backup_area.h"
 #include "config/backup_names.h"
 #include "backup/newest_archive.h"
+#include "backup/report_text.h"
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
 #include "console/run_output.h"
@@ -129,14 +130,23 @@ bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vect
     if (!m.IsDir && !m.IsLink && SameText(m.Name, name)) copy = &m;
   if (!copy) return true;  // the previous archive does not hold it either: nothing is lost
   LString<255> work{};
-  bool ok = dos::MakeTempDir(".", CarryDirPrefix, work) == 0;
+  std::string trouble;  // why not, in the report's words
+  if (dos::MakeTempDir(".", CarryDirPrefix, work) != 0) trouble = "no private directory could be made for it";
   const std::string extracted = std::string(work.View()) + "\\" + copy->Name;
-  ok = ok && ExtractArchive(runner, previous, work.View(), {copy->Name}).Good() &&
-       TestArchive(runner, extracted).Good() && dos::RenameFile(extracted, name) == 0;
+  if (trouble.empty()) {
+    const ReaderRun got = ExtractArchive(runner, previous, work.View(), {copy->Name});
+    if (!got.Good()) trouble = ReaderTrouble(got);
+  }
+  if (trouble.empty()) {
+    const ReaderRun test = TestArchive(runner, extracted);
+    if (!test.Good()) trouble = "the copy failed its test: " + ReaderTrouble(test);
+  }
+  if (trouble.empty() && dos::RenameFile(extracted, name) != 0) trouble = "it could not be moved into place";
   if (!work.Empty()) dos::RemoveTempDir(work.View());
   SlotReport& slot = outcome.Slot[area];
-  if (!ok) {
+  if (!trouble.empty()) {
     if (FileExists(name)) dos::EraseFile(name);
+    slot.CarryTrouble = trouble;
     if (slot.Result != SlotResult::Failed)
       outcome.Fail(area, FailCause::CarryFailed, {}, HostPathText(previous));
     return false;

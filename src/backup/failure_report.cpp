@@ -23,7 +23,7 @@ void Line(std::string_view text) { RunLine(LineKind::Failure, text); }
 // The kinds of advice, each given once however many slots call for it.
 enum Advice {
   NoAdvice, InstallProgram, CheckPaths, RunPermission, DosProgram, ArchiverSays, RunAgain, BackupSpace,
-  InstallReader, ClearName, AdviceCount
+  InstallReader, ClearName, ReaderStopped, AdviceCount
 };
 
 Advice AdviceForRun(const ChildRun& run) {
@@ -46,7 +46,7 @@ Advice AdviceFor(const SlotReport& slot) {
     case FailCause::ExitStatus: return ArchiverSays;
     case FailCause::Signal: return RunAgain;
     case FailCause::ArchiveMissing: return slot.Detail.empty() ? NoAdvice : BackupSpace;
-    case FailCause::TestFailed:
+    case FailCause::TestFailed: return slot.Run.Signal != 0 ? ReaderStopped : BackupSpace;
     case FailCause::CarryFailed: return BackupSpace;
     case FailCause::NoReader: return InstallReader;
     case FailCause::FilesMissing: return RunAgain;
@@ -67,6 +67,7 @@ const char* AdviceText(Advice a) {
     case RunAgain: return "Files changed or the archiver was stopped from outside: run the backup again.";
     case BackupSpace: return "Check the free space and permissions of the backup directory, then run again.";
     case InstallReader: return "Install 7-Zip (Debian package p7zip-full): archives are read back with it.";
+    case ReaderStopped: return "7-Zip was stopped from outside (killed, or out of memory): run the backup again.";
     case ClearName: return "Move away what stands in the backup directory under an area archive's name.";
     default: return "";
   }
@@ -117,10 +118,15 @@ std::string SlotCause(const SlotReport& slot, std::string_view programName) {
       return "the archiver " + program + " ended well, but its archive " + slot.Detail + " is missing";
     case FailCause::NoReader: return "the archive could not be read back: " + slot.Detail;
     case FailCause::TestFailed:
+      // A reader that was killed tested nothing: the archive may be good.
+      if (slot.Run.Signal != 0)
+        return "the reader 7z was killed by signal " + std::to_string(slot.Run.Signal) + " while it read back " +
+               (slot.Detail.empty() ? "the archive" : slot.Detail);
       return "the archive failed its test" + (slot.Detail.empty() ? "" : ": " + slot.Detail);
     case FailCause::FilesMissing: return slot.Detail;  // says it all, names included
     case FailCause::CarryFailed:
-      return "the previous copy could not be carried over" + (slot.Detail.empty() ? "" : ": " + slot.Detail);
+      return "the previous copy could not be carried over" + (slot.Detail.empty() ? "" : " from " + slot.Detail) +
+             (slot.CarryTrouble.empty() ? "" : ": " + slot.CarryTrouble);
     case FailCause::HeldBack: return "kept as it was, not replaced by an incomplete backup";
     case FailCause::ExitStatus:
     case FailCause::StartFailed:
@@ -139,6 +145,9 @@ void ReportFailedAreas(const BackupOutcome& outcome) {
     if (slot.Result != SlotResult::Failed) continue;
     WriteSlot(Area(area).Label, slot, outcome.ArchiverProgram, advice);
     if (slot.Carried) Line("    its copy of " + slot.CarriedDate + " is carried over into the new combined archive");
+    else if (!slot.CarryTrouble.empty() && slot.Cause != FailCause::CarryFailed)
+      Line("    its previous copy could not be carried over: " + slot.CarryTrouble);
+    if (!slot.CarryTrouble.empty()) advice[BackupSpace] = true;
   }
   const SlotReport& combined = outcome.Slot[CombinedSlot];
   if (combined.Result == SlotResult::Failed) {

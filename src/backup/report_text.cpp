@@ -57,3 +57,19 @@ std::string RunCause(const ChildRun& run, std::string_view program) {
     default: return who + " could not be started (DOS error " + std::to_string(run.Error) + ")";
   }
 }
+
+std::string ReaderTrouble(const ReaderRun& run) {
+  if (run.Run.Signal != 0) return "the reader 7z was killed by signal " + std::to_string(run.Run.Signal);
+  if (run.Run.Error != dos::Ok) return "the reader 7z could not be started (DOS error " + std::to_string(run.Run.Error) + ")";
+  const std::string_view said = run.LastLines;
+  for (std::string_view full : {"No space left", "File too large", "Disk full", "not enough space"})
+    if (said.find(full) != std::string_view::npos) return "there was no space left to write it";
+  std::size_t error = said.find("ERROR");
+  if (error != std::string_view::npos) {
+    std::size_t end = said.find('\n', error);
+    std::string line(said.substr(error, end == std::string_view::npos ? std::string_view::npos : end - error));
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return "7z: " + line;
+  }
+  return "the reader 7z ended with exit status " + std::to_string(run.Run.ExitStatus);
+}

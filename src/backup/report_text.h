@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "backup/archive_reader.h"
 #include "backup/archiver_run.h"
 
 // A count with thousands separated by commas: "5,012".
@@ -19,3 +20,9 @@ std::string SecondsText(std::uint64_t ms);
 // "the archiver PkZip.Exe ended with exit status 12", "... was stopped by
 // signal 9", "... was not found", and so on.
 std::string RunCause(const ChildRun& run, std::string_view program);
+
+// What stopped a reader run that did not end well, as a clause: "the
+// reader 7z was killed by signal 9", "there was no space left to write
+// it" (its words for a full disk or a file-size limit), the reader's own
+// error line ("7z: ERROR: ..."), or its exit status.
+std::string ReaderTrouble(const ReaderRun& run);

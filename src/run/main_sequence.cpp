@@ -106,6 +106,26 @@ void ApplyCommandLine(const CommandLine& line) {
   if (line.Action == RunAction::PurgeOnly) PurgeOnlyRun();
 }
 
+// The end of a backup run's report: the files left out, the failed slots;
+// the exit code they call for, else code.
+int ReportOutcome(const BackupOutcome& outcome, int code) {
+  ReportLeftOutFiles(outcome);
+  if (outcome.AnyFailed()) {
+    ReportFailedAreas(outcome);
+    return ExitBackupFailed;
+  }
+  return outcome.OmittedCount() != 0 && code == 0 ? ExitFilesLeftOut : code;
+}
+
+const BackupOutcome* StopOutcome = nullptr;
+std::uint64_t StopStartMs = 0;
+
+int ReportOnStop(int code) {
+  if (!StopOutcome->AnyFailed() && StopOutcome->OmittedCount() == 0) return code;  // the stop says it all
+  WriteClosingLine(*StopOutcome, term::NowMs() - StopStartMs);
+  return ReportOutcome(*StopOutcome, code);
+}
+
 }  // namespace
 
 void RunMainSequence(const CommandLine& line) {
@@ -139,6 +159,11 @@ void RunMainSequence(const CommandLine& line) {
   PrepareRunScreen();
   ArchiveAreas(Config, HostCfg, Archivers, BaseName.View(), HostChildRunner(), outcome);
   CombineArchives(Config, Archivers, BaseName.View(), HostChildRunner(), outcome);
+  // From here a run-time error stop (Sysop.Log unreachable) still gives
+  // the run's own report, and hides no failed area behind its number.
+  StopOutcome = &outcome;
+  StopStartMs = startMs;
+  SetStopReport(ReportOnStop);
   DeleteAreaArchives(Config, Archivers, backupDir.View());
   WriteCombinedLine(outcome);
   // Only a clean run may purge: after a failed one the older archives may
@@ -156,11 +181,7 @@ void RunMainSequence(const CommandLine& line) {
   ClosingBanner(Config.ScreenFades != 0);
   ChangeToDir(ProgramHome.View());
   CursorNormal();
+  SetStopReport(nullptr);
   WriteClosingLine(outcome, term::NowMs() - startMs);
-  ReportLeftOutFiles(outcome);
-  if (outcome.AnyFailed()) {
-    ReportFailedAreas(outcome);
-    Halt(ExitBackupFailed);
-  }
-  Halt(leftOut ? ExitFilesLeftOut : 0);
+  Halt(ReportOutcome(outcome, 0));
 }

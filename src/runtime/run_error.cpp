@@ -36,6 +36,8 @@ const char* Meaning(int code) {
 
 namespace {
 
+StopReport PendingStopReport = nullptr;
+
 // The stop's line, and a second one when given, where the sysop sees it.
 [[noreturn]] void Stop(int code, const std::string& detail) {
   char line[80];
@@ -60,10 +62,16 @@ namespace {
     RunLine(LineKind::Failure, line);
     if (!detail.empty()) RunLine(LineKind::Failure, detail);
   }
+  if (StopReport report = PendingStopReport) {
+    PendingStopReport = nullptr;  // a stop inside the report does not report again
+    code = report(code);
+  }
   dos::Terminate(code);
 }
 
 }  // namespace
+
+void SetStopReport(StopReport report) { PendingStopReport = report; }
 
 void RunError(int code) { Stop(code, {}); }
 

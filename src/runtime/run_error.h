@@ -13,6 +13,13 @@
 // /QMBackup: missing, and / is not writable").
 [[noreturn]] void RunErrorAt(int code, std::string_view dosPath);
 
+// What a run-time error stop must still say once the run has a report of
+// its own to give (areas failed or files left out before the stop): the
+// stop calls it after its own lines with its code, once, and ends with the
+// code it returns. Set it with the report's function, clear it with null.
+using StopReport = int (*)(int code);
+void SetStopReport(StopReport report);
+
 // End the process with exit code `code` (the exit chain runs).
 [[noreturn]] void Halt(int code);
 

@@ -32,4 +32,22 @@ TEST(ReportText, Causes) {
   EXPECT_EQ(RunCause(RunOf(2, 0), "Rar.Exe"), "the archiver Rar.Exe was not found");
 }
 
+TEST(ReportText, ReaderTrouble) {
+  auto reader = [](int status, int signal, std::string lines) {
+    ReaderRun r;
+    r.Run = RunOf(0, status);
+    r.Run.Signal = signal;
+    r.LastLines = std::move(lines);
+    return r;
+  };
+  struct Case { ReaderRun run; const char* said; } cases[] = {
+      {reader(137, 9, ""), "the reader 7z was killed by signal 9"},
+      {reader(2, 0, "ERROR: Data.Zip\nNo space left on device\n"), "there was no space left to write it"},
+      {reader(2, 0, "ERROR: /bk/Qmb.Carry.x/Data.Zip : File too large\n"), "there was no space left to write it"},
+      {reader(2, 0, "Extracting archive: x\nERROR: Data error : Users.Dat\r\n"), "7z: ERROR: Data error : Users.Dat"},
+      {reader(8, 0, "\n"), "the reader 7z ended with exit status 8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReaderTrouble(c.run), c.said);
+}
+
 }  // namespace

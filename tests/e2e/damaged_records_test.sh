@@ -107,13 +107,14 @@ done
 # Every host directory then holds zeros: each host area but Main fails (the
 # previous combined archive holds no copy of them to carry over, so the new
 # one holds Main alone), and the log entry cannot be written
-# (its directory names nothing), which ends the run as a missing logs
-# directory does, with the run-time error stop 3. The log file is not
-# touched.
+# (its directory names nothing), which stops the run as a missing logs
+# directory does, with the run-time error stop 3; the failed areas' report
+# still follows, and their exit code 10 is not hidden by the stop's number.
+# The log file is not touched.
 d=$WORK/host-all; setup "$d"
 poke "$d/h/Config.Qm" 2=255 82=255 162=255 242=255 322=255 402=255 804=255
 run "$d" --
-check_eq "$RC" 3 "Config.Qm lengths at 255: exit code"
+check_eq "$RC" 10 "Config.Qm lengths at 255: exit code"
 check '[[ "$OUT" == *"Data Directory: FAILED"*"Logs Directory: FAILED"*"Runtime error 3 (path not found)"* ]]' \
   "Config.Qm lengths at 255: failed areas and the error stop [$OUT]"
 check '[ ! -s "$d/h/Logs/Sysop.Log" ]' "Config.Qm lengths at 255: the log was written"
