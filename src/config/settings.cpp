@@ -15,6 +15,7 @@
 #include "config/record_file.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_explain.h"
 #include "runtime/run_error.h"
 
 namespace {
@@ -223,37 +224,46 @@ std::string WithSetting(std::string_view text, std::string_view key, std::string
   return out;
 }
 
-int ReadSettingsText(std::string& text, std::string& hostPath) {
+std::string ReadSettingsText(std::string& text, std::string& hostPath) {
   text.clear();
-  hostPath.assign(SettingsFile);
-  if (dos::ToHostPath(SettingsFile, hostPath) != dos::Ok) hostPath.assign(SettingsFile);
+  const dos::PathReport report = dos::ExplainDosPath(SettingsFile);
+  hostPath = report.Host.empty() ? std::string(SettingsFile) : report.Host;
+  if (report.State != dos::PathState::Exists) {
+    if (report.State == dos::PathState::Missing) return {};
+    return report.Text();
+  }
+  // Never opened: reading a FIFO would wait for a writer.
+  if (report.IsDir) return hostPath + ": a directory, not a file";
+  if (!report.Special.empty()) return hostPath + ": " + std::string(report.Special) + ", not a regular file";
   std::string buf(LargestText + 1, '\0');
   std::size_t got = 0;
   // No DOS program shares this file: a denial is the file's mode, and
   // waiting would not change it.
   const int err = dos::ReadRecord(SettingsFile, buf.data(), buf.size(), got);
-  if (err == dos::FileNotFound || err == dos::PathNotFound) return dos::Ok;
-  if (err != dos::Ok) return err;
-  if (got > LargestText) return dos::DiskReadError;
+  if (err == dos::FileNotFound || err == dos::PathNotFound) return {};
+  if (err == dos::AccessDenied) return hostPath + ": cannot be read (access denied)";
+  if (err != dos::Ok) return hostPath + ": cannot be read (DOS error " + std::to_string(err) + ")";
+  if (got > LargestText) return hostPath + ": longer than 64 KiB, not a settings file";
   buf.resize(got);
   text = std::move(buf);
-  return dos::Ok;
+  return {};
+}
+
+bool ReadRunSettings(Settings& settings, SettingsRefusal& refusal) {
+  std::string text, hostPath;
+  if (std::string problem = ReadSettingsText(text, hostPath); !problem.empty()) {
+    refusal.Where = hostPath;
+    refusal.Reason = problem.substr(hostPath.size() + 2);
+    return false;
+  }
+  const EnvLookup env = [](std::string_view name, std::string& value) { return dos::GetEnv(name, value); };
+  return ReadSettings(text, hostPath, env, settings, refusal);
 }
 
 Settings LoadSettings() {
-  std::string text, hostPath;
   Settings settings;
-  const int err = ReadSettingsText(text, hostPath);
-  if (err != dos::Ok) {
-    const std::string problem =
-        hostPath + (err == dos::AccessDenied ? ": cannot be read (access denied)"
-                                             : ": too long for a settings file (over 64 KiB)");
-    WriteFileNotice(problem, "Make it readable, or remove it to run without settings.");
-    Halt(1);
-  }
   SettingsRefusal refusal;
-  const EnvLookup env = [](std::string_view name, std::string& value) { return dos::GetEnv(name, value); };
-  if (!ReadSettings(text, hostPath, env, settings, refusal)) {
+  if (!ReadRunSettings(settings, refusal)) {
     WriteFileNotice(refusal.Text(), "Nothing was done. The settings are described in \"man qmbackup\".");
     Halt(1);
   }

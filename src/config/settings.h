@@ -79,12 +79,17 @@ std::string WithSetting(std::string_view text, std::string_view key, std::string
 
 // The settings of this run: the file read from the current directory (no
 // file: none) and the environment. A refusal (or a file that cannot be
-// read) ends the process with exit code 1 and a notice naming the file's
-// Linux path, the line and the reason, before anything is touched.
+// read) ends the process with exit code 1 and a notice on the console
+// naming the file's Linux path, the line and the reason, before anything
+// is touched.
 Settings LoadSettings();
 
-// The file's content into text: 0 (an empty text when there is no file),
-// or the DOS error number of a file that is there but cannot be read
-// (5 access denied; 100 for a file too long to be settings). hostPath
-// receives the file's Linux path for messages.
-int ReadSettingsText(std::string& text, std::string& hostPath);
+// The file's content into text (an empty text when there is no file), and
+// its Linux path into hostPath for messages. Returns empty, or why a file
+// that is there cannot be read as settings ("<path>: cannot be read
+// (access denied)", a directory, a FIFO, longer than 64 KiB).
+std::string ReadSettingsText(std::string& text, std::string& hostPath);
+
+// ReadSettings over the file and the process's environment; false with
+// the refusal (a file that cannot be read included).
+bool ReadRunSettings(Settings& settings, SettingsRefusal& refusal);

@@ -330,20 +330,9 @@ void CheckKept(const BackupConfig& config, ArchiveExt ext, std::string_view base
 // qmbackup.conf and the QMB_ variables of its keys, read as a run reads
 // them: a refusal here is a run that would stop before it starts.
 void CheckSettings() {
-  std::string text, hostPath;
-  const int err = ReadSettingsText(text, hostPath);
-  if (err != dos::Ok) {
-    Say(Verdict::Problem, "Settings", hostPath + (err == dos::AccessDenied ? ": cannot be read (access denied)"
-                                                                             : ": too long for a settings file"));
-    return;
-  }
   Settings settings;
   SettingsRefusal refusal;
-  const EnvLookup env = [](std::string_view name, std::string& value) { return dos::GetEnv(name, value); };
-  if (!ReadSettings(text, hostPath, env, settings, refusal))
-    Say(Verdict::Problem, "Settings", refusal.Text());
-  else if (!text.empty())
-    Say(Verdict::Ok, "Settings", hostPath + " reads without a problem");
+  if (!ReadRunSettings(settings, refusal)) Say(Verdict::Problem, "Settings", refusal.Text());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "config/settings.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_explain.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "run/option_table.h"
@@ -51,11 +52,44 @@ std::string Trimmed(std::string_view text) {
   Halt(error);
 }
 
+// These commands print plain lines, without the console: a problem goes
+// to standard error as one line and ends the process.
+[[noreturn]] void Stop(const std::string& text, int code) {
+  std::fprintf(stderr, "qmbackup: %s\n", text.c_str());
+  Halt(code);
+}
+
+// QmBackup.Cfg into config, whole; false when there is none. A file that
+// is there but cannot be read whole stops the process (5 access denied,
+// 100 shorter than the record, 1 not a regular file).
+bool ReadConfigFile(BackupConfig& config) {
+  const dos::PathReport report = dos::ExplainDosPath(ConfigFile);
+  if (report.State == dos::PathState::Missing) return false;
+  if (report.State != dos::PathState::Exists) Stop(report.Text(), ExitRefused);
+  if (report.IsDir) Stop(report.Host + ": a directory, not a file", ExitRefused);
+  if (!report.Special.empty()) Stop(report.Host + ": " + std::string(report.Special) + ", not a regular file", ExitRefused);
+  std::size_t got = 0;
+  const int err = dos::ReadRecord(ConfigFile, &config, sizeof config, got);
+  if (err == dos::AccessDenied) Stop(report.Host + ": cannot be read (access denied)", err);
+  if (err != dos::Ok) Stop(report.Host + ": cannot be read (DOS error " + std::to_string(err) + ")", err);
+  if (got < sizeof config)
+    Stop(report.Host + " is damaged: it is " + std::to_string(got) + " bytes long, the record needs " +
+             std::to_string(sizeof config) + "; delete it and run qmbackup -C or qmbackup --set",
+         dos::DiskReadError);
+  return true;
+}
+
 }  // namespace
 
 void ShowConfigRun() {
-  LoadConfig(ConfigFile);
-  const Settings settings = LoadSettings();
+  if (!ReadConfigFile(Config)) {
+    std::string hostPath(ConfigFile);
+    dos::ToHostPath(ConfigFile, hostPath);
+    Stop(hostPath + ": missing; make it with qmbackup -C or qmbackup --set", ExitRefused);
+  }
+  Settings settings;
+  SettingsRefusal refusal;
+  if (!ReadRunSettings(settings, refusal)) Stop(refusal.Text(), ExitRefused);
   PrintLine(RevisionName, std::to_string(Config.ConfigRevision));
   for (const FormItem& item : FormItems()) PrintLine(ItemName(item), ShownValue(item, Config));
   for (const SettingRow& row : SettingRows()) PrintLine(row.Key, settings.*row.Field);
@@ -65,8 +99,7 @@ void ShowConfigRun() {
 
 void SetConfigRun(const CommandLine& line) {
   // The record the editor would show: the file's, or the defaults.
-  if (FileExists(ConfigFile)) LoadConfig(ConfigFile);
-  else DefaultConfig();
+  if (!ReadConfigFile(Config)) DefaultConfig();
   BackupConfig record = Config;
   bool recordNamed = false;
 
@@ -94,8 +127,7 @@ void SetConfigRun(const CommandLine& line) {
     if (!settingsRead) {
       // The file must read cleanly before a line of it is changed: its own
       // problem, not the variables', since only the file is written.
-      const int err = ReadSettingsText(text, hostPath);
-      if (err != dos::Ok) Refuse(given, hostPath + " cannot be read (DOS error " + std::to_string(err) + ")");
+      if (std::string problem = ReadSettingsText(text, hostPath); !problem.empty()) Refuse(given, problem);
       Settings parsed;
       SettingsRefusal refusal;
       if (!ReadSettings(text, hostPath, nullptr, parsed, refusal))

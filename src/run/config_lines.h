@@ -10,7 +10,8 @@
 // form's order) and every setting (as a run sees it, the variables
 // applied) as "Name = value" lines on standard output, and ends with exit
 // code 0. A missing or damaged QmBackup.Cfg, or a refused setting, ends the
-// process as a run would (exit code 1, or that of the damage).
+// process with one line on standard error: exit code 1 (5 for a file that
+// may not be read, 100 for one shorter than its record).
 [[noreturn]] void ShowConfigRun();
 
 // --set: each "Name=value" of line.Sets (blanks around both dropped) is a

@@ -299,3 +299,20 @@ TEST_F(CommandLineExitTest, AnswersEndTheProcess) {
 }
 
 }  // namespace
+
+// --set takes every NAME=VALUE up to the next option; one is required.
+TEST(ParseCommandLineTest, SetTakesItsPairsUpToTheNextOption) {
+  SetCommandLine({"--set", "Days to Keep=7", "offsite=nas:bbs", "--verbose"});
+  CommandLine line = ParseCommandLine();
+  EXPECT_EQ(line.Action, RunAction::SetConfig);
+  EXPECT_EQ(line.Sets, (std::vector<std::string>{"Days to Keep=7", "offsite=nas:bbs"}));
+  EXPECT_TRUE(line.Verbose);
+
+  SetCommandLine({"--set", "--verbose"});
+  line = ParseCommandLine();
+  EXPECT_EQ(line.Action, RunAction::Refused);
+  EXPECT_EQ(line.Refusal, "--set needs NAME=VALUE (for example \"Days to Keep=7\")");
+
+  SetCommandLine({"--show-config"});
+  EXPECT_EQ(ParseCommandLine().Action, RunAction::ShowConfig);
+}
