@@ -3,7 +3,10 @@
 // A symlink named like an archive is nobody's backup and is passed over.
 #include "backup/newest_archive.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "config/archiver_table.h"
 
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -52,6 +55,32 @@ LString<255> NewestArchiveOf(std::string_view dir, const std::vector<std::string
     }
   }
   return newest;
+}
+
+std::vector<std::string> BackupSetArchives(std::string_view dir) {
+  ArchiverTable table;
+  InitArchiverTable(table);
+  struct Found {
+    std::string Path;
+    std::uint32_t Time;
+  };
+  std::vector<Found> found;
+  for (unsigned index = 1; index <= ArchiverCount; ++index) {
+    const ArchiveExt ext(ArchiverRow(table, index));
+    for (const std::string& name : CombinedArchiveNames(dir, ext, "")) {
+      const LString<255> path = Joined(dir, name);
+      std::uint32_t time = 0;
+      if (!FileExists(path.View()) || dos::IsLink(path.View()) || dos::GetFileTime(path.View(), time) != dos::Ok)
+        continue;
+      const bool seen = std::any_of(found.begin(), found.end(), [&](const Found& f) { return f.Path == path.View(); });
+      if (!seen) found.push_back({std::string(path.View()), time});
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.Time != b.Time ? a.Time > b.Time : a.Path < b.Path; });
+  std::vector<std::string> paths;
+  for (Found& f : found) paths.push_back(std::move(f.Path));
+  return paths;
 }
 
 std::string PreviousCombinedArchive(std::string_view dir, std::string_view baseName, ArchiveExt ext, bool dated) {

@@ -24,6 +24,12 @@ std::vector<std::string> CombinedArchiveNames(std::string_view dir, ArchiveExt e
 // only, never a symlink. Empty when none is there.
 LString<255> NewestArchiveOf(std::string_view dir, const std::vector<std::string>& names);
 
+// Every archive of the backup set in dir, whichever archiver made it: the
+// usual combined archive and the dated archives of each of the four
+// archivers' extensions, plain files only (never a symlink), newest first
+// by time stamp (name order on a tie). Full DOS paths.
+std::vector<std::string> BackupSetArchives(std::string_view dir);
+
 // The combined archive a run under baseName replaces in dir, whose copies
 // it carries: baseName.ext; with dated backups (dated true) the newest
 // dated archive. Empty when there is none.

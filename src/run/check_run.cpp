@@ -335,9 +335,96 @@ void CheckSettings() {
   if (!ReadRunSettings(settings, refusal)) Say(Verdict::Problem, "Settings", refusal.Text());
 }
 
+// "C:\BACKUPS\QMB-1224.Zip" for a name typed on the command line: a
+// DOS path ("X:..."), a Linux path (one with a "/"), or a name in the
+// backup directory when one of that name is there (else in the current
+// directory). backupDir may be empty (no configuration).
+LString<255> ArchiveOfArgument(std::string_view typed, std::string_view backupDir) {
+  LString<255> path{};
+  if (typed.size() >= 2 && typed[1] == ':') {
+    path.Assign(typed);
+    return path;
+  }
+  if (typed.find('/') == std::string_view::npos && typed.find('\\') == std::string_view::npos && !backupDir.empty()) {
+    path.Assign(backupDir);
+    path.Append(typed);
+    if (dos::ExplainDosPath(path.View()).State == dos::PathState::Exists) return path;
+  }
+  if (!dos::MapHostPath(typed, path)) path.Assign(typed);
+  return path;
+}
+
+// One archive tested, and its members named: a row. lookedIn is the
+// backup directory where a bare name was looked for first, if it was.
+void CheckOneArchive(std::string_view archive, std::string_view lookedIn = {}) {
+  const dos::PathReport r = dos::ExplainDosPath(archive);
+  if (r.State != dos::PathState::Exists || r.IsDir || !r.Special.empty() || !r.Readable) {
+    // Never handed to the reader: a FIFO would hold it for ever.
+    std::string why = r.State == dos::PathState::Exists && r.IsDir ? ": a directory, not an archive" : "";
+    if (r.State == dos::PathState::Missing && !lookedIn.empty())
+      why = ", and not in the backup directory " + std::string(lookedIn) + " either";
+    Say(Verdict::Problem, "Archive", Shown(archive, r) + why);
+    return;
+  }
+  const std::string shown = std::string(archive) + " = " + r.Host;  // only reading matters here
+  if (!ReaderReads) {
+    Say(Verdict::Note, "Archive", shown + ": not tested, no reader that reads");
+    return;
+  }
+  const ReaderRun run = TestArchive(HostChildRunner(), archive);
+  if (!run.Good()) {
+    Say(Verdict::Problem, "Archive", shown + ": does not test good: " + ReaderCause(run));
+    return;
+  }
+  LeftOut members;
+  const ReaderRun listed = ListArchive(HostChildRunner(), archive, [&](const ArchiveMember& m) {
+    if (!m.IsDir) members.Add(m.Name);
+  });
+  std::string text = shown + ": tests good";
+  if (listed.Good()) text += ", " + Count(members.Count, "member", "members") + (members.Count ? " (" + members.Shown() + ")" : "");
+  Say(Verdict::Ok, "Archive", text);
+}
+
+// --check ARCHIVE and --check --all: the reader, then a row for each
+// archive; nothing else of the installation is looked at.
+[[noreturn]] void CheckArchives(const CommandLine& line) {
+  BackupConfig config{};
+  std::size_t got = 0;
+  const bool haveConfig = dos::ExplainDosPath("QmBackup.Cfg").Special.empty() &&
+                          dos::ReadRecord("QmBackup.Cfg", &config, sizeof config, got) == dos::Ok && got == sizeof config;
+  if (line.CheckAll && !ReadConfigRecord("QmBackup.Cfg", "QmBackup.Cfg", &config, sizeof config)) {
+    std::printf("--check --all tests the backup set of QmBackup.Cfg's backup directory: start where it is.\n");
+    Halt(ExitCheckProblems);
+  }
+  CheckReader();
+  const std::string_view backupDir = haveConfig ? config.BackupPath.View() : std::string_view{};
+  std::size_t tested = 0;
+  if (line.CheckAll) {
+    const std::vector<std::string> set = BackupSetArchives(backupDir);
+    if (set.empty()) Say(Verdict::Note, "Archive", "none in " + std::string(backupDir));
+    for (const std::string& archive : set) CheckOneArchive(archive);
+    tested = set.size();
+  } else {
+    const LString<255> archive = ArchiveOfArgument(line.CheckArchive, backupDir);
+    const bool bare = line.CheckArchive.find_first_of("/\\:") == std::string::npos;
+    CheckOneArchive(archive.View(), bare ? backupDir : std::string_view{});
+    tested = 1;
+  }
+  if (Problems == 0) {
+    const std::string what = tested == 0   ? "no archive to test"
+                             : tested == 1 ? "the archive tests good"
+                                           : std::to_string(tested) + " archives test good";
+    std::printf("All clear: %s.\n", what.c_str());
+    Halt(0);
+  }
+  std::printf("%d %s.\n", Problems, Problems == 1 ? "problem" : "problems");
+  Halt(ExitCheckProblems);
+}
+
 }  // namespace
 
 void CheckRun(const CommandLine& line) {
+  if (line.CheckAll || !line.CheckArchive.empty()) CheckArchives(line);
   BackupConfig config{};
   if (!ReadConfigRecord("QmBackup.Cfg", "QmBackup.Cfg", &config, sizeof config)) {
     std::printf("Run QMBACKUP -C to create QmBackup.Cfg in this directory, or start from the one that holds it.\n");

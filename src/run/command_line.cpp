@@ -63,6 +63,11 @@ CommandLine ParseCommandLine() {
     n = params.Next();
     if (row->EndsParameters) break;
   }
+  // --all only widens --check, and a check of one archive is not one of all.
+  if (line.CheckAll && line.Action != RunAction::Check)
+    RefuseOption(line, "--all goes with --check: qmbackup --check --all tests every archive of the backup set");
+  else if (line.CheckAll && !line.CheckArchive.empty())
+    RefuseOption(line, "--check takes an ARCHIVE or --all, not both");
   if (line.Asked != RunAction::Backup) {
     line.Action = line.Asked;
   } else if (!line.Refusal.empty()) {

@@ -27,6 +27,8 @@ struct CommandLine {
   std::string RestoreArchive;      // --restore DIR ARCHIVE; empty = the newest
   bool Verbose = false;            // --verbose
   std::vector<std::string> Sets;   // --set: each "Name=value" as typed
+  std::string CheckArchive;        // --check ARCHIVE: test that archive only
+  bool CheckAll = false;           // --check --all: test every archive of the set
   std::string Refusal;             // Refused: what is wrong, one line
   std::vector<std::string> Warnings;  // one line each: what was ignored or changed
 };

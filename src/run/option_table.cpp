@@ -47,8 +47,16 @@ constexpr std::array Rows{
               [](CommandLine& line, OptionParams&) { SetAction(line, RunAction::Editor); }, true},
     OptionRow{"", "M", "", "only purge dated archives older than the purge age",
               [](CommandLine& line, OptionParams&) { SetAction(line, RunAction::PurgeOnly); }, true},
-    OptionRow{"--check", "", "", "whether a backup would run clean (changes nothing)",
-              [](CommandLine& line, OptionParams&) { SetAction(line, RunAction::Check); }},
+    OptionRow{"--check", "", "[ARCHIVE]",
+              "whether a backup would run clean (changes nothing);\n"
+              "with ARCHIVE (a path, or a name in the backup\n"
+              "directory) only whether that archive tests good",
+              [](CommandLine& line, OptionParams& params) {
+                SetAction(line, RunAction::Check);
+                line.CheckArchive = params.TakeWord();
+              }},
+    OptionRow{"--all", "", "", "with --check: test every archive of the backup set",
+              [](CommandLine& line, OptionParams&) { line.CheckAll = true; }},
     OptionRow{"--verbose", "", "",
               "without a terminal, every line of the archivers as well\n"
               "as the summary",

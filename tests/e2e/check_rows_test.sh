@@ -138,6 +138,51 @@ check "row '^PROBLEM +Newest archive +C:.*QMBackup.Zip does not test good: (its 
   "damaged newest: the short row [$OUT]"
 check_eq "$(grep -cvE '^(ok|note|PROBLEM) |^[0-9]+ problems?: |^All clear' <<<"$OUT")" 0 "damaged newest: only rows [$OUT]"
 
+# --- --check ARCHIVE and --check --all: the reader, then a row an archive ----
+# A set of dated archives of two archivers, newest first: two good ones, a
+# cut copy and junk named like an ARJ archive.
+s=$WORK/set; site "$s" --dated 1
+today=$(ls "$s/b" | grep -E '^QMB-[0-9]{4}\.Zip$')
+cp -p "$s/b/$today" "$s/b/QMB-0101.Zip"; touch -d '2026-01-01 03:00' "$s/b/QMB-0101.Zip"
+head -c 300 "$s/b/$today" >"$s/b/QMB-0102.Zip"; touch -d '2026-01-02 03:00' "$s/b/QMB-0102.Zip"
+printf 'junk' >"$s/b/QMB-0103.Arj"; touch -d '2026-01-03 03:00' "$s/b/QMB-0103.Arj"
+chmod a+r "$s/b"/*
+check_in "$s" --all
+check_eq "$RC" 1 "--check --all: exit code [$OUT]"
+check_eq "$(grep -E '^(ok|note|PROBLEM) +Archive +C:' <<<"$OUT" | sed -E 's/^([a-zA-Z]+) +Archive +C:.*\\([^\\ ]+) = .*: (tests good|does not test good).*/\1 \2 \3/')" \
+"ok $today tests good
+PROBLEM QMB-0103.Arj does not test good
+PROBLEM QMB-0102.Zip does not test good
+ok QMB-0101.Zip tests good" "--check --all: a row an archive, newest first [$OUT]"
+check "row '^ok +Archive +C:.*QMB-0101.Zip = .*: tests good, 2 members \(Main.Zip, Data.Zip\)$' >/dev/null" "--check --all: the areas an archive holds [$OUT]"
+check "row '^ok +Archive reader +7z: .*: reads a test archive right$' >/dev/null" "--check --all: the reader row [$OUT]"
+check "! row 'Main Directory|Free space|Sysop.Log' >/dev/null" "--check --all: only the archives [$OUT]"
+check_eq "$(grep -cvE '^(ok|note|PROBLEM) |^[0-9]+ problems?\.$|^All clear' <<<"$OUT")" 0 "--check --all: only rows [$OUT]"
+rm "$s/b/QMB-0102.Zip" "$s/b/QMB-0103.Arj"
+check_in "$s" --all
+check_eq "$RC" 0 "--check --all, the bad ones gone: exit code [$OUT]"
+check "row '^All clear: 2 archives test good.$' >/dev/null" "--check --all: the closing line [$OUT]"
+# One archive: a name in the backup directory, a Linux path from a
+# directory without QmBackup.Cfg, a name that is nowhere, a FIFO.
+check_in "$s" QMB-0101.Zip
+check_eq "$RC" 0 "--check NAME: exit code [$OUT]"
+check "row '^ok +Archive +C:.*\\b\\QMB-0101.Zip = $s/b/QMB-0101.Zip: tests good' >/dev/null" "--check NAME: found in the backup directory [$OUT]"
+mkdir -p "$s/elsewhere/w"; chmod -R a+rwX "$s/elsewhere"
+check_in "$s/elsewhere" "$s/b/QMB-0101.Zip"
+check_eq "$RC" 0 "--check PATH, no QmBackup.Cfg here: exit code [$OUT]"
+check_in "$s" Gone.Zip
+check_eq "$RC" 1 "--check, no such archive: exit code [$OUT]"
+check "row '^PROBLEM +Archive +C:.*Gone.Zip = $s/w/Gone.Zip: missing, and not in the backup directory C:.* either$' >/dev/null" "--check, no such archive: the row [$OUT]"
+mkfifo -m 666 "$s/b/Pipe.Zip"
+check_in "$s" Pipe.Zip
+check_eq "$RC" 1 "--check FIFO: exit code (124 is a hang) [$OUT]"
+check "row '^PROBLEM +Archive +.*Pipe.Zip: a FIFO, not a regular file$' >/dev/null" "--check FIFO: the row [$OUT]"
+OUT=$(cd "$s/w" && "$QMB" --all 2>&1); RC=$?
+check_eq "$RC" 1 "--all alone: exit code [$OUT]"
+check "grep -q -- '--all goes with --check' <<<\"\$OUT\"" "--all alone: refused [$OUT]"
+OUT=$(cd "$s/w" && "$QMB" --check QMB-0101.Zip --all 2>&1); RC=$?
+check_eq "$RC" 1 "--check ARCHIVE --all: exit code [$OUT]"
+
 # --- a backup directory too small for the next run ---------------------------
 # A tmpfs of a size set here, mounted over the backup directory in a mount
 # namespace of the test's own (where user namespaces are allowed): the row

@@ -55,7 +55,7 @@ TEST(ParseCommandLineTest, ArchiverAndNameOptions) {
       {{"-A", "XYZ", "-A", "arj"}, 2, "Old"},
       {{"-A"}, 0, "Old"},                               // no value: none
       {{"-Archiver", "lha"}, 3, "Old"},                 // judged on the first two characters
-      {{"/all", "rar"}, 4, "Old"},
+      {{"/arc", "rar"}, 4, "Old"},                      // ("/all" is --all misspelt: refused)
       {{"-AVeryLongOption", "zip"}, 1, "Old"},
       {{"-B", "NightlyBackup"}, 0, "NightlyB"},         // cut to 8, case as typed
       {{"-b", "one", "/B", "two"}, 0, "two"},
@@ -150,6 +150,37 @@ TEST(ParseCommandLineTest, RestoreAndVerbose) {
   line = ParseCommandLine();
   EXPECT_EQ(line.RestoreArchive, "");
   EXPECT_FALSE(line.Verbose);
+}
+
+// --check takes an archive when the next parameter is no option; --all
+// goes with --check alone, and not with an archive.
+TEST(ParseCommandLineTest, CheckArchiveAndAll) {
+  const struct {
+    std::vector<std::string> params;
+    RunAction action;
+    std::string archive;
+    bool all;
+    std::string refusal;
+  } cases[] = {
+      {{"--check"}, RunAction::Check, "", false, ""},
+      {{"--check", "QMB-1224.Zip"}, RunAction::Check, "QMB-1224.Zip", false, ""},
+      {{"--check", "/srv/b/QMBackup.Zip", "--verbose"}, RunAction::Check, "/srv/b/QMBackup.Zip", false, ""},
+      {{"--check", "--all"}, RunAction::Check, "", true, ""},
+      {{"--all", "--check"}, RunAction::Check, "", true, ""},
+      {{"--check", "-A", "arj"}, RunAction::Check, "", false, ""},
+      {{"--all"}, RunAction::Refused, "", true,
+       "--all goes with --check: qmbackup --check --all tests every archive of the backup set"},
+      {{"--check", "X.Zip", "--all"}, RunAction::Refused, "X.Zip", true, "--check takes an ARCHIVE or --all, not both"},
+      {{"-all"}, RunAction::Refused, "", false, "\"-all\" is not an option of QMBackup; did you mean --all?"},
+  };
+  for (const auto& c : cases) {
+    SetCommandLine(c.params);
+    const CommandLine line = ParseCommandLine();
+    EXPECT_EQ(line.Action, c.action) << c.params[0];
+    EXPECT_EQ(line.CheckArchive, c.archive) << c.params[0];
+    EXPECT_EQ(line.CheckAll, c.all) << c.params[0];
+    EXPECT_EQ(line.Refusal, c.refusal) << c.params[0];
+  }
 }
 
 // Each warning names the parameter and, for -A and -B, what is used instead.
