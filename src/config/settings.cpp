@@ -10,6 +10,8 @@
 #include "config/settings.h"
 
 #include <array>
+
+#include "config/backup_area.h"
 #include <cstdio>
 
 #include "config/record_file.h"
@@ -20,12 +22,38 @@
 
 namespace {
 
-constexpr std::array<SettingRow, 2> Rows{{
-    {"offsite", SettingKind::Remote, "",
-     "rclone remote and path that receives a copy of every new combined archive", &Settings::Offsite},
-    {"metrics_file", SettingKind::Path, "",
-     "file that receives the run's metrics in the Prometheus text format", &Settings::MetricsFile},
-}};
+constexpr SettingRow TextRow(std::string_view key, SettingKind kind, std::string_view help,
+                            std::string Settings::*field) {
+  SettingRow row{key, kind, "", help};
+  row.Text = field;
+  return row;
+}
+constexpr SettingRow AreasRow(std::string_view key, std::string_view help, std::uint16_t Settings::*field) {
+  SettingRow row{key, SettingKind::AreaList, "", help};
+  row.Areas = field;
+  row.InUse = false;
+  return row;
+}
+constexpr SettingRow NumberRow(std::string_view key, std::string_view value, unsigned min, unsigned max,
+                               std::string_view help, unsigned Settings::*field) {
+  SettingRow row{key, SettingKind::Number, value, help};
+  row.Number = field;
+  row.Min = min;
+  row.Max = max;
+  row.InUse = false;
+  return row;
+}
+
+constexpr std::array Rows{
+    TextRow("offsite", SettingKind::Remote,
+            "rclone remote and path that receives a copy of every new combined archive", &Settings::Offsite),
+    TextRow("metrics_file", SettingKind::Path,
+            "file that receives the run's metrics in the Prometheus text format", &Settings::MetricsFile),
+    AreasRow("subdirectories", "areas whose subdirectories are backed up as well", &Settings::Subdirectories),
+    AreasRow("no_subdirectories", "areas whose subdirectories are never backed up", &Settings::NoSubdirectories),
+    NumberRow("full_every", "7", 1, 365, "nights from one full rebuild of the area archives to the next",
+              &Settings::FullEvery),
+};
 
 // A settings file is a few lines; anything this long is some other file.
 constexpr std::size_t LargestText = 64 * 1024;
@@ -79,9 +107,75 @@ std::string PathProblem(std::string_view value) {
   return {};
 }
 
+// An area's name: its archive stem without the dot ("Main", "Extra1").
+std::string_view AreaName(int area) {
+  const std::string_view stem = Area(area).Stem;
+  return stem.substr(0, stem.size() - 1);
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The areas a list names, or why it names none: each word is an area's
+// name in any case.
+bool ReadAreaList(std::string_view value, std::uint16_t& set, std::string& problem) {
+  set = 0;
+  std::size_t pos = 0;
+  while (pos < value.size()) {
+    const std::size_t start = value.find_first_not_of(", \t", pos);
+    if (start == std::string_view::npos) break;
+    std::size_t end = value.find_first_of(", \t", start);
+    if (end == std::string_view::npos) end = value.size();
+    const std::string_view word = value.substr(start, end - start);
+    pos = end;
+    int found = 0;
+    for (int area = 1; area <= AreaCount && found == 0; ++area)
+      if (SameLetters(word, AreaName(area))) found = area;
+    if (found == 0) {
+      std::string names;
+      for (int area = 1; area <= AreaCount; ++area) (names += names.empty() ? "" : ", ") += AreaName(area);
+      problem = Quoted(word) + " is not an area (" + names + ")";
+      return false;
+    }
+    set = static_cast<std::uint16_t>(set | (1u << (found - 1)));
+  }
+  return true;
+}
+
+// A whole number from min to max, in decimal digits.
+bool ReadNumber(std::string_view value, unsigned min, unsigned max, unsigned& number) {
+  number = 0;
+  if (value.empty() || value.size() > 9) return false;
+  for (char ch : value) {
+    if (ch < '0' || ch > '9') return false;
+    number = number * 10 + static_cast<unsigned>(ch - '0');
+  }
+  return number >= min && number <= max;
+}
+
+// Stores a value already checked (or a row's default) into settings.
+void Store(const SettingRow& row, Settings& settings, std::string_view value) {
+  if (value.empty()) value = row.Default;
+  std::string ignored;
+  switch (row.Kind) {
+    case SettingKind::Remote:
+    case SettingKind::Path: settings.*row.Text = std::string(value); break;
+    case SettingKind::Number: ReadNumber(value, row.Min, row.Max, settings.*row.Number); break;
+    case SettingKind::AreaList: ReadAreaList(value, settings.*row.Areas, ignored); break;
+  }
+}
+
+// The keys a refusal names: those a run acts on.
 std::string KnownKeys() {
   std::string keys;
   for (const SettingRow& row : Rows) {
+    if (!row.InUse) continue;
     if (!keys.empty()) keys += ", ";
     keys += row.Key;
   }
@@ -123,6 +217,21 @@ const SettingRow* FindSetting(std::string_view key) {
   return nullptr;
 }
 
+std::string SettingValue(const SettingRow& row, const Settings& settings) {
+  switch (row.Kind) {
+    case SettingKind::Remote:
+    case SettingKind::Path: return settings.*row.Text;
+    case SettingKind::Number: return std::to_string(settings.*row.Number);
+    case SettingKind::AreaList: {
+      std::string names;
+      for (int area = 1; area <= AreaCount; ++area)
+        if (AreaInSet(settings.*row.Areas, area)) (names += names.empty() ? "" : ",") += AreaName(area);
+      return names;
+    }
+  }
+  return {};
+}
+
 std::string SettingVariable(std::string_view key) {
   std::string name = "QMB_";
   for (char ch : key) name.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
@@ -136,6 +245,18 @@ std::string SettingProblem(const SettingRow& row, std::string_view value) {
   switch (row.Kind) {
     case SettingKind::Remote: return RemoteProblem(value);
     case SettingKind::Path: return PathProblem(value);
+    case SettingKind::Number: {
+      unsigned number = 0;
+      if (ReadNumber(value, row.Min, row.Max, number)) return {};
+      return "a whole number from " + std::to_string(row.Min) + " to " + std::to_string(row.Max) + ", not " +
+             Quoted(value);
+    }
+    case SettingKind::AreaList: {
+      std::uint16_t set = 0;
+      std::string problem;
+      ReadAreaList(value, set, problem);
+      return problem;
+    }
   }
   return {};
 }
@@ -143,7 +264,7 @@ std::string SettingProblem(const SettingRow& row, std::string_view value) {
 bool ReadSettings(std::string_view text, std::string_view fileName, const EnvLookup& env,
                   Settings& settings, SettingsRefusal& refusal) {
   settings = Settings{};
-  for (const SettingRow& row : Rows) settings.*row.Field = row.Default;
+  for (const SettingRow& row : Rows) Store(row, settings, row.Default);
 
   std::array<unsigned, Rows.size()> lineOf{};  // where each key was set, 0: not yet
   std::size_t pos = 0;
@@ -175,7 +296,7 @@ bool ReadSettings(std::string_view text, std::string_view fileName, const EnvLoo
       refusal.Reason = std::string(key) + ": " + problem;
       return false;
     }
-    settings.*row->Field = value.empty() ? std::string(row->Default) : std::string(value);
+    Store(*row, settings, value);
   }
 
   for (const SettingRow& row : Rows) {
@@ -188,7 +309,7 @@ bool ReadSettings(std::string_view text, std::string_view fileName, const EnvLoo
       refusal.Reason = problem;
       return false;
     }
-    settings.*row.Field = trimmed.empty() ? std::string(row.Default) : std::string(trimmed);
+    Store(row, settings, trimmed);
   }
   refusal = SettingsRefusal{};
   return true;

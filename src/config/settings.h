@@ -9,6 +9,7 @@
 // its default, and a run is what it was without them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -18,20 +19,37 @@
 struct Settings {
   std::string Offsite;      // rclone "remote:path"; empty: no off-site copy
   std::string MetricsFile;  // path of the Prometheus text file; empty: none
+  // Areas as bits: area n (1..10, the order of backup_area.h) is bit n-1.
+  std::uint16_t Subdirectories = 0;    // areas whose subdirectories are asked for
+  std::uint16_t NoSubdirectories = 0;  // areas whose subdirectories are refused
+  unsigned FullEvery = 7;              // nights between two full rebuilds
 };
+
+// Whether area n (1..10) is in a set of areas of Settings.
+constexpr bool AreaInSet(std::uint16_t set, int area) { return (set >> (area - 1)) & 1u; }
 
 // What a key's value must look like.
 enum class SettingKind : unsigned char {
-  Remote,  // an rclone remote and path, "remote:path" (the shape alone is checked)
-  Path,    // a file's path
+  Remote,    // an rclone remote and path, "remote:path" (the shape alone is checked)
+  Path,      // a file's full Linux path
+  Number,    // a whole number from Min to Max
+  AreaList,  // area names (Main .. Extra2, any case) split by commas or blanks
 };
 
 struct SettingRow {
   std::string_view Key;      // lower case, as written in the file
   SettingKind Kind;
-  std::string_view Default;  // the value when none is given; empty: not set
+  std::string_view Default;  // the value when none is given, as it would be written; empty: not set
   std::string_view Help;     // one line: what the setting does
-  std::string Settings::*Field;  // where the checked value goes
+  // Where the checked value goes: the member of its kind.
+  std::string Settings::*Text = nullptr;            // Remote, Path
+  unsigned Settings::*Number = nullptr;             // Number
+  std::uint16_t Settings::*Areas = nullptr;         // AreaList
+  unsigned Min = 0, Max = 0;                        // Number
+  // Whether a run acts on it yet: a key that none does is read and checked
+  // (so a file that names it is not refused) but neither printed by
+  // --show-config nor listed in the manual page.
+  bool InUse = true;
 };
 
 // Every key, in the order --show-config prints them.
@@ -39,6 +57,10 @@ std::span<const SettingRow> SettingRows();
 
 // The row of key (exactly as written: keys are lower case); nullptr for none.
 const SettingRow* FindSetting(std::string_view key);
+
+// The value as --show-config prints it (a list of areas by their names,
+// split by commas).
+std::string SettingValue(const SettingRow& row, const Settings& settings);
 
 // The variable that overrides key: "QMB_" and the key in upper case.
 std::string SettingVariable(std::string_view key);

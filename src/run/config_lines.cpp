@@ -92,7 +92,8 @@ void ShowConfigRun() {
   if (!ReadRunSettings(settings, refusal)) Stop(refusal.Text(), ExitRefused);
   PrintLine(RevisionName, std::to_string(Config.ConfigRevision));
   for (const FormItem& item : FormItems()) PrintLine(ItemName(item), ShownValue(item, Config));
-  for (const SettingRow& row : SettingRows()) PrintLine(row.Key, settings.*row.Field);
+  for (const SettingRow& row : SettingRows())
+    if (row.InUse) PrintLine(row.Key, SettingValue(row, settings));
   std::fflush(stdout);
   Halt(0);
 }

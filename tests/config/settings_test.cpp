@@ -167,3 +167,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+namespace {
+
+TEST(Settings, ListsOfAreasAndNumbers) {
+  Settings s;
+  SettingsRefusal refusal;
+  ASSERT_TRUE(ReadSettings("subdirectories = main, File extra2\nfull_every = 14\n", "/w/qmbackup.conf", EnvOf({}),
+                           s, refusal))
+      << refusal.Text();
+  EXPECT_EQ(s.Subdirectories, (1u << 0) | (1u << 2) | (1u << 9));
+  EXPECT_TRUE(AreaInSet(s.Subdirectories, 10));
+  EXPECT_FALSE(AreaInSet(s.Subdirectories, 2));
+  EXPECT_EQ(s.NoSubdirectories, 0);
+  EXPECT_EQ(s.FullEvery, 14u);
+  EXPECT_EQ(SettingValue(*FindSetting("subdirectories"), s), "Main,File,Extra2");
+
+  ASSERT_TRUE(ReadSettings("", "/w/qmbackup.conf", EnvOf({{"QMB_FULL_EVERY", ""}}), s, refusal));
+  EXPECT_EQ(s.FullEvery, 7u) << "the default";
+}
+
+TEST(Settings, RefusesAWrongAreaOrNumber) {
+  const struct {
+    const char* Text;
+    const char* Reason;
+  } cases[] = {
+      {"no_subdirectories = Main, Files\n",
+       "no_subdirectories: \"Files\" is not an area (Main, Data, File, Lang, Logs, Menu, Text, Msgs, Extra1, Extra2)"},
+      {"full_every = 0\n", "full_every: a whole number from 1 to 365, not \"0\""},
+      {"full_every = seven\n", "full_every: a whole number from 1 to 365, not \"seven\""},
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    SettingsRefusal refusal;
+    EXPECT_FALSE(ReadSettings(c.Text, "/w/qmbackup.conf", EnvOf({}), s, refusal));
+    EXPECT_EQ(refusal.Reason, c.Reason);
+  }
+}
+
+}  // namespace
