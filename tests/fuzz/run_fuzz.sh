@@ -44,6 +44,13 @@ case $target in
       printf '%s' "$s" >"$corpus/seed$((i++))"
     done
     ;;
+  fuzz_settings)
+    printf '# off-site\noffsite = nas:bbs\r\nmetrics_file=/var/lib/q.prom\n' >"$corpus/file"
+    printf 'subdirectories = Main, extra2\nfull_every = 14' >"$corpus/lists"
+    printf '/srv/Caf\xc3\xa9\n' >"$corpus/utf8"
+    printf 'on' >"$corpus/switch"
+    printf '12' >"$corpus/days"
+    ;;
   *) echo "unknown target $target"; exit 1 ;;
 esac
 
