@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
 
   // "-x<pattern>" among the file patterns leaves out the files whose names
   // match it, as the DOS archivers' exclusion switch did; "-x=<name>" the
-  // file of exactly that host name (no DOS name begins with "=").
+  // file of exactly that host name (no DOS name begins with "=") among
+  // those a wildcard pattern found: a pattern without a wildcard names its
+  // file itself, and it is taken.
   std::vector<std::string_view> excluded, excludedNames;
   for (int j = i; j < argc; ++j) {
     const std::string_view arg(argv[j]);
@@ -166,6 +168,7 @@ int main(int argc, char** argv) {
     else if (arg.substr(0, 2) == "-x") excluded.push_back(arg.substr(2));
   }
   std::vector<HostFile> files;
+  std::vector<bool> named;  // found by a pattern without a wildcard
   for (; i < argc; ++i) {
     if (std::string_view(argv[i]).substr(0, 2) == "-x") continue;
     std::size_t before = files.size();
@@ -175,10 +178,13 @@ int main(int argc, char** argv) {
     } else if (files.size() == before) {
       std::fprintf(stderr, "%s: warning: no file matches %s\n", a->DosName, argv[i]);
     }
+    named.resize(files.size(), std::string_view(argv[i]).find_first_of("*?") == std::string_view::npos);
   }
+  std::size_t at = 0;
   std::erase_if(files, [&](const HostFile& f) {
+    const bool byName = named[at++];
     for (std::string_view x : excludedNames)
-      if (f.Name == x) return true;
+      if (!byName && f.Name == x) return true;
     for (std::string_view x : excluded)
       if (dos::WildcardMatch(x, f.Name)) return true;
     return false;

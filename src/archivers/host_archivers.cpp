@@ -3,13 +3,16 @@
 //
 //   PkZip.Exe  zip -j -nw [-9] ARCHIVE -- FILES      (-j junks directories,
 //              -nw takes no name as a wildcard, -- ends the switches)
-//   Arj.Exe    arj a -e -y -i -2h -- ARCHIVE FILES   (-e stores no paths; -i
+//   Arj.Exe    arj a -e -y -i -2h -2d -- ARCHIVE FILES  (-e stores no paths; -i
 //              shows no progress indicator, percentages and backspaces
 //              written twice for a small file and some 75 times for a
 //              400 KB one, read by nobody; the "Adding" lines stay; -2h
 //              stores each hard link as the file it is: without it a
 //              second name of a file is stored empty, as "(HardLink)",
-//              which no other reader can give back)
+//              which no other reader can give back; -2d writes the
+//              headers as ARJ for DOS does, with DOS times: a header of
+//              this system holds a time in another form, which other
+//              readers (7z) take as a DOS time, 2026 becoming 2033)
 //   Lha.Exe    lha a ARCHIVE NAMES, started in the files' directory: this
 //              lha stores names as they are given and reads every argument
 //              after the archive as a file name
@@ -98,7 +101,7 @@ std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<st
       cmd.insert(cmd.end(), {archive, "--"});
       break;
     case BridgeKind::Arj:
-      cmd.insert(cmd.end(), {"a", "-e", "-y", "-i", "-2h"});
+      cmd.insert(cmd.end(), {"a", "-e", "-y", "-i", "-2h", "-2d"});
       cmd.insert(cmd.end(), switches.begin(), switches.end());
       cmd.insert(cmd.end(), {"--", archive});
       break;

@@ -20,6 +20,7 @@
 #include "backup/left_out_report.h"
 #include "backup/newest_archive.h"
 #include "backup/omitted_carry.h"
+#include "backup/report_text.h"
 #include "backup/storable_files.h"
 #include "backup/unread_files.h"
 #include "backup/run_screen.h"
@@ -30,6 +31,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_scan.h"
+#include "platform/dos_temp.h"
 #include "platform/path_helpers.h"
 #include "platform/process_exit.h"
 #include "platform/text.h"
@@ -202,6 +204,32 @@ void VerifyAreaArchive(ChildRunner& runner, int area, std::string_view archive, 
   slot.Result = SlotResult::Done;
 }
 
+// The files of kept whose time archives of ext cannot hold, each copied
+// into a private directory (made in workDir as restampDir) with the
+// nearest time they can and named in a warning: (name, the copy's DOS
+// path). A file that cannot be copied is handed over as it is.
+std::vector<std::pair<std::string, std::string>> Restamped(const std::string& label, const std::string& dir,
+                                                           const std::string& workDir, const ScannedFiles& kept,
+                                                           ArchiveExt ext, LString<255>& restampDir) {
+  std::vector<std::pair<std::string, std::string>> copies;
+  std::int64_t firstNs = 0, lastNs = 0;
+  if (!HeldTimes(ext, firstNs, lastNs)) return copies;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const std::int64_t t = kept.Stamp(i).MTimeNs;
+    if (t >= firstNs && t <= lastNs) continue;
+    const std::int64_t nearest = t < firstNs ? firstNs : lastNs;
+    if (restampDir.Empty() && dos::MakeTempDir(workDir, CarryDirPrefix, restampDir) != 0) break;
+    const std::string name(kept.Name(i));
+    const std::string copy = std::string(restampDir.View()) + "\\" + name;
+    if (dos::CopyEntry(dir, name, copy) != 0 || dos::SetFileTimeNs(copy, nearest) != 0) continue;
+    copies.emplace_back(name, copy);
+    RunLine(LineKind::Warning, label + ": " + ShownName(name) + ": its time " + StampText(t) +
+                                   " is outside what " + std::string(ext.View()) + " archives hold; stored with " +
+                                   StampText(nearest));
+  }
+  return copies;
+}
+
 }  // namespace
 
 void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverTable& archivers,
@@ -276,6 +304,11 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
           tail.AddArg("-x" + x);
         }
         for (const OmittedFile& f : report.Omitted) tail.AddArg("-x=" + f.Name);
+        LString<255> restampDir{};
+        for (const auto& [name, copy] : Restamped(Label(area), dir, backupDir, kept, ext, restampDir)) {
+          tail.AddArg("-x=" + name);  // the copy goes in its place
+          tail.AddArg(copy);
+        }
         const ChildRun run = RunArchiver(runner, config.ArchiverPath.View(), program.View(), tail);
         const bool unread = !run.Succeeded() && SaysFilesUnread(ext, run);
         if (!run.Succeeded() && !unread)
@@ -284,6 +317,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
           outcome.Fail(area, FailCause::ArchiveMissing, run, HostPathText(archive));
         else
           VerifyAreaArchive(runner, area, archive, dir, kept, unread ? &run : nullptr, outcome);
+        if (!restampDir.Empty()) dos::RemoveTempDir(restampDir.View());
         // The last backed-up copies of the files left out stay restorable.
         if (report.Result == SlotResult::Done && !report.Omitted.empty()) {
           const OmittedCarry carry{previous, AreaArchiveName(area, ext), archive, backupDir,

@@ -3,6 +3,7 @@
 #include "backup/report_text.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "platform/dos_error.h"
 
@@ -40,6 +41,16 @@ std::string SecondsText(std::uint64_t ms) {
     std::snprintf(text, sizeof text, "%llu min %llu s", static_cast<unsigned long long>(s / 60),
                   static_cast<unsigned long long>(s % 60));
   }
+  return text;
+}
+
+std::string StampText(std::int64_t ns) {
+  std::int64_t seconds = ns / 1000000000;
+  if (ns < 0 && ns % 1000000000 != 0) --seconds;
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  const std::tm* tm = std::localtime(&t);
+  char text[40];
+  if (!tm || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", tm) == 0) return "?";
   return text;
 }
 

@@ -16,6 +16,10 @@ std::string SizeText(std::uint64_t bytes);
 // Elapsed time from milliseconds: "0.4 s", "6.2 s", "2 min 5 s".
 std::string SecondsText(std::uint64_t ms);
 
+// "YYYY-MM-DD hh:mm:ss" in local time of a file time (nanoseconds since
+// 1970, seconds cut).
+std::string StampText(std::int64_t ns);
+
 // Why an archiver run of the program named failed, as one clause:
 // "the archiver PkZip.Exe ended with exit status 12", "... was stopped by
 // signal 9", "... was not found", and so on.

@@ -3,8 +3,44 @@
 // store and give back, and those it cannot.
 #include "backup/storable_files.h"
 
+#include <ctime>
+
 #include "backup/restorable_name.h"
 #include "platform/text.h"
+
+namespace {
+
+constexpr std::int64_t NsPerSecond = 1000000000;
+
+// Seconds since 1970 of a local date and time.
+std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
+}  // namespace
+
+bool HeldTimes(std::string_view extension, std::int64_t& firstNs, std::int64_t& lastNs) {
+  const std::string_view ext = TrimRight(extension);
+  if (SameText(ext, "Zip") || SameText(ext, "Lzh")) {
+    firstNs = 0;
+    lastNs = std::int64_t{0xFFFFFFFF} * NsPerSecond;
+    return true;
+  }
+  if (SameText(ext, "Arj")) {
+    firstNs = LocalSeconds(1980, 1, 1, 0, 0, 0) * NsPerSecond;
+    lastNs = LocalSeconds(2107, 12, 31, 23, 59, 58) * NsPerSecond;
+    return true;
+  }
+  return false;
+}
 
 void SortStorable(const ScannedFiles& scanned, std::string_view extension, ScannedFiles& kept,
                   std::vector<OmittedFile>& omitted) {

@@ -20,5 +20,12 @@ constexpr std::uint64_t FourGigabytes = std::uint64_t{1} << 32;
 // kept, in their order; the others to omitted, each with its cause: a name
 // UnrestorableFileName refuses (NameNotRestored, the reason in Note), a
 // file of 4 GB or more for ARJ or LHA (TooLarge).
+// The modification times (nanoseconds since 1970) that archives of this
+// extension hold so that the reader gives them back: zip's and lha's
+// 32-bit Unix times (1970 to 2106-02-07 06:28:15 UTC), ARJ's DOS times in
+// local time (1980-01-01 00:00:00 to 2107-12-31 23:59:58). False for an
+// archiver with no such limit (rar).
+bool HeldTimes(std::string_view extension, std::int64_t& firstNs, std::int64_t& lastNs);
+
 void SortStorable(const ScannedFiles& scanned, std::string_view extension, ScannedFiles& kept,
                   std::vector<OmittedFile>& omitted);

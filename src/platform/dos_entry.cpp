@@ -49,6 +49,43 @@ int EntryReadable(std::string_view dir, std::string_view hostName) {
   return Ok;
 }
 
+int CopyEntry(std::string_view dir, std::string_view hostName, std::string_view to) {
+  std::string from, dest;
+  if (int err = EntryPath(dir, hostName, from)) return err;
+  if (to.find('\0') != std::string_view::npos) return PathNotFound;
+  if (int err = ToHostPath(to, dest)) return err;
+  const int in = ::open(from.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return errno == EACCES || errno == EPERM ? AccessDenied : view::FromErrno(errno, FileNotFound);
+  const int out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (out < 0) {
+    const int err = view::FromErrno(errno, PathNotFound);
+    ::close(in);
+    return err;
+  }
+  int result = Ok;
+  char buf[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(in, buf, sizeof buf);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      result = DiskReadError;
+      break;
+    }
+    for (ssize_t done = 0; done < got && result == Ok;) {
+      const ssize_t put = ::write(out, buf + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) result = put < 0 ? view::FromErrno(errno, DiskWriteError) : DiskWriteError;
+      else done += put;
+    }
+    if (result != Ok) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && result == Ok) result = DiskWriteError;
+  if (result != Ok) ::unlink(dest.c_str());
+  return result;
+}
+
 int SetFileTimeNs(std::string_view path, std::int64_t mtimeNs) {
   std::string host;
   if (path.find('\0') != std::string_view::npos) return FileNotFound;

@@ -22,6 +22,12 @@ int EntryStamp(std::string_view dir, std::string_view hostName, FileStamp& stamp
 // is gone, 3 when dir cannot be reached.
 int EntryReadable(std::string_view dir, std::string_view hostName);
 
+// Copy the file hostName in dir to the DOS path to, a new file (never one
+// that exists, nor through a link planted there) readable by the owner
+// only. 0, or the DOS error of the first step that failed (the copy is then
+// removed).
+int CopyEntry(std::string_view dir, std::string_view hostName, std::string_view to);
+
 // Set the modification time of the file at the DOS path to mtimeNs
 // (nanoseconds since 1970); its access time with it.
 int SetFileTimeNs(std::string_view path, std::int64_t mtimeNs);

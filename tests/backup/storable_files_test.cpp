@@ -48,3 +48,21 @@ TEST(StorableFiles, NameCauseCarriesTheRestoresReason) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StorableFiles, HeldTimes) {
+  std::int64_t first = 0, last = 0;
+  ASSERT_TRUE(HeldTimes("Zip ", first, last));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, std::int64_t{4294967295} * 1000000000) << "2106-02-07 06:28:15 UTC";
+  ASSERT_TRUE(HeldTimes("Lzh", first, last));
+  EXPECT_EQ(last, std::int64_t{4294967295} * 1000000000);
+  ASSERT_TRUE(HeldTimes("ARJ", first, last));
+  EXPECT_GT(first, std::int64_t{315532800 - 86400} * 1000000000) << "1980-01-01 in any time zone";
+  EXPECT_LT(first, std::int64_t{315532800 + 86400} * 1000000000);
+  EXPECT_GT(last, std::int64_t{4354819198 - 86400} * 1000000000) << "2107-12-31 23:59:58";
+  EXPECT_FALSE(HeldTimes("Rar", first, last));
+}
+
+}  // namespace
