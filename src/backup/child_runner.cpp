@@ -21,7 +21,7 @@ class HostRunner final : public ChildRunner {
   ChildRun Captured(std::string_view name, const std::vector<std::string>& args,
                     CapturedOutput sink, void* context) override {
     const std::string& program = Located(name);
-    if (program.empty()) return RunOf(dos::FileNotFound, 0, "7z");
+    if (program.empty()) return RunOf(dos::FileNotFound, 0, std::string(name));
     for (const std::string& a : args)
       if (a.find('\0') != std::string::npos) return RunOf(dos::PathNotFound, 0);
     std::vector<const char*> argv;

@@ -81,20 +81,26 @@ void PurgeOldBackups(BackupConfig config) {
   PurgeOldBackups(config, DateTimeRec{Clock.Year, Clock.Month, Clock.Day, 0, 0, 0});
 }
 
-std::vector<PurgeCandidate> PurgeCandidates(const BackupConfig& config, DateTimeRec today) {
+std::int64_t PurgeCutoff(DateTimeRec today, std::uint8_t daysToKeep) {
   today.Hour = today.Min = today.Sec = 0;
-  dos::PathCacheScope cache;  // every name lies in the one backup directory
-  const std::int64_t cutoff = UnixSeconds(today) - std::int64_t{config.DaysToKeep} * SecondsPerDay;
+  return UnixSeconds(today) - std::int64_t{daysToKeep} * SecondsPerDay;
+}
 
-  // The whole directory is looked at before anything goes, so that the
-  // newest dated archive is known: it is never deleted, however old, and so
-  // no purge leaves the directory without a backup.
-  struct Dated {
-    std::string Name;  // the path is made again for the few that go
-    std::int64_t Time;
-  };
-  std::vector<Dated> dated;
+std::vector<std::string> OldDated(const std::vector<DatedFile>& dated, std::int64_t cutoff) {
+  // The whole set is looked at before anything goes, so that the newest
+  // dated archive is known: it is never deleted, however old.
   std::int64_t newest = INT64_MIN;
+  for (const DatedFile& d : dated)
+    if (d.Time > newest) newest = d.Time;
+  std::vector<std::string> old;
+  for (const DatedFile& d : dated)
+    if (d.Time < cutoff && d.Time != newest) old.push_back(d.Name);  // not young, not the newest
+  return old;
+}
+
+std::vector<PurgeCandidate> PurgeCandidates(const BackupConfig& config, DateTimeRec today) {
+  dos::PathCacheScope cache;  // every name lies in the one backup directory
+  std::vector<DatedFile> dated;
   dos::SearchRec found;
   const LString<255> pattern = InBackupDir(config, DatedArchivePattern());
   // Archive mask: plain files, read-only ones included; never hidden or
@@ -111,14 +117,11 @@ std::vector<PurgeCandidate> PurgeCandidates(const BackupConfig& config, DateTime
     // The time stamp is the search's, read without opening the file, so a
     // read-only or locked archive does not stop the purge (the DOS program
     // ended with run-time error 103 there and wrote no log entry).
-    const std::int64_t time = UnixSeconds(UnpackDosTime(found.Time));
-    if (time > newest) newest = time;
-    dated.push_back({std::string(name), time});
+    dated.push_back({std::string(name), UnixSeconds(UnpackDosTime(found.Time))});
   }
 
   std::vector<PurgeCandidate> old;
-  for (const Dated& d : dated)
-    if (d.Time < cutoff && d.Time != newest) old.push_back({d.Name});  // not young, not the newest
+  for (std::string& name : OldDated(dated, PurgeCutoff(today, config.DaysToKeep))) old.push_back({std::move(name)});
   return old;
 }
 

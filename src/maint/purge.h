@@ -21,6 +21,23 @@ std::int64_t UnixSeconds(DateTimeRec dt);
 // The fields of a packed DOS time stamp (date high, time low; seconds x2).
 DateTimeRec UnpackDosTime(std::uint32_t packed);
 
+// A dated archive as the purge judges it: its name and its time stamp in
+// seconds since 1970-01-01 00:00:00 local time (UnixSeconds).
+struct DatedFile {
+  std::string Name;
+  std::int64_t Time;
+};
+
+// The purge's rule, wherever the dated archives lie (here, or at the
+// off-site copy): the names among dated whose time stamp lies before
+// cutoff, in their order, except the newest of them (all of those on a
+// tie), so that no purge leaves a place without a backup.
+std::vector<std::string> OldDated(const std::vector<DatedFile>& dated, std::int64_t cutoff);
+
+// The cutoff of a purge on today with daysToKeep: 00:00 of the day
+// daysToKeep days before today (Hour, Min and Sec are not used).
+std::int64_t PurgeCutoff(DateTimeRec today, std::uint8_t daysToKeep);
+
 // A dated archive that a purge would delete.
 struct PurgeCandidate {
   std::string Name;   // its name in the backup directory

@@ -30,4 +30,13 @@ void GetTime(std::uint16_t& hour, std::uint16_t& min, std::uint16_t& sec) {
   sec = static_cast<std::uint16_t>(lt.tm_sec > 59 ? 59 : lt.tm_sec);
 }
 
+std::int64_t EpochNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::int64_t LocalWallSeconds(std::int64_t epoch) {
+  const std::time_t t = static_cast<std::time_t>(epoch);
+  struct tm lt {};
+  if (!::localtime_r(&t, &lt)) return epoch;
+  return epoch + lt.tm_gmtoff;
+}
+
 }  // namespace dos

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "config/backup_config.h"
 #include "maint_test_dir.h"
@@ -250,3 +251,31 @@ TEST_F(PurgeTest, TodayFromTheSystemClock) {
 }
 
 }  // namespace
+
+// The rule alone, as the off-site purge uses it on a remote's listing: old
+// ones go in their order, the newest stays however old, a tie keeps all.
+TEST(OldDatedTest, TheRuleWithoutFiles) {
+  const std::int64_t cutoff = PurgeCutoff({2026, 12, 10, 17, 30, 5}, 3);
+  EXPECT_EQ(cutoff, UnixSeconds({2026, 12, 7, 0, 0, 0}));
+  struct Case {
+    const char* what;
+    std::vector<DatedFile> dated;
+    std::vector<std::string> gone;
+  } cases[] = {
+      {"none", {}, {}},
+      {"one old alone stays", {{"QMB-1101.Zip", UnixSeconds({2026, 11, 1, 2, 0, 0})}}, {}},
+      {"old ones go, the young stay",
+       {{"QMB-1201.Zip", UnixSeconds({2026, 12, 1, 2, 0, 0})},
+        {"QMB-1206.Zip", UnixSeconds({2026, 12, 6, 23, 59, 59})},
+        {"QMB-1207.Zip", UnixSeconds({2026, 12, 7, 0, 0, 0})},
+        {"QMB-1210.Zip", UnixSeconds({2026, 12, 10, 2, 0, 0})}},
+       {"QMB-1201.Zip", "QMB-1206.Zip"}},
+      {"all old: the newest stays",
+       {{"QMB-1102.Zip", UnixSeconds({2026, 11, 2, 0, 0, 0})}, {"QMB-1101.Zip", UnixSeconds({2026, 11, 1, 0, 0, 0})}},
+       {"QMB-1101.Zip"}},
+      {"a tie of the newest keeps both",
+       {{"QMB-1101.Zip", UnixSeconds({2026, 11, 1, 0, 0, 0})}, {"QMB-1102.Zip", UnixSeconds({2026, 11, 1, 0, 0, 0})}},
+       {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OldDated(c.dated, cutoff), c.gone) << c.what;
+}
