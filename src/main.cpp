@@ -8,6 +8,7 @@
 #include "run/command_line.h"
 #include "run/config_lines.h"
 #include "run/main_sequence.h"
+#include "run/offsite_run.h"
 #include "run/restore.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   dos::InstallBreakHandlers();
   if (line.Action == RunAction::SetConfig) SetConfigRun(line);  // plain lines, no screen
   if (line.Action == RunAction::Restore) RestoreRun(line);  // plain lines, no screen
+  if (line.Action == RunAction::Offsite) OffsiteRun(line);  // plain lines, no screen
   crt::Startup();
   ConsoleStartup();
   RunMainSequence(line);

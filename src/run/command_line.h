@@ -12,7 +12,7 @@
 // What a run is asked to do. Refused: a parameter that begins with "-" or
 // "/" and names no option, or an option that lacks its value; nothing is
 // run.
-enum class RunAction { Backup, Editor, PurgeOnly, Help, Version, Check, Restore, ShowConfig, SetConfig, Refused };
+enum class RunAction { Backup, Editor, PurgeOnly, Help, Version, Check, Restore, ShowConfig, SetConfig, Offsite, Refused };
 
 struct CommandLine {
   RunAction Action = RunAction::Backup;

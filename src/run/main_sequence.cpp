@@ -31,12 +31,14 @@
 #include "console/title_screen.h"
 #include "maint/purge.h"
 #include "maint/sysop_log.h"
+#include "offsite/offsite_copy.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_params.h"
 #include "platform/path_helpers.h"
 #include "platform/terminal.h"
 #include "run/banner.h"
 #include "run/command_line.h"
+#include "run/offsite_run.h"
 #include "run/purge_only.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
@@ -141,7 +143,7 @@ void RunMainSequence(const CommandLine& line) {
   LoadConfig("QmBackup.Cfg");
   // Refused here, before the lock or any archive: a mistyped key must not
   // let a night pass without the off-site copy it was meant to ask for.
-  [[maybe_unused]] const Settings settings = LoadSettings();
+  const Settings settings = LoadSettings();
   LoadHostConfig();
   if (OverrideArchiver != 0)
     Config.ArchiverIndex = OverrideArchiver;
@@ -183,5 +185,11 @@ void RunMainSequence(const CommandLine& line) {
   CursorNormal();
   SetStopReport(nullptr);
   WriteClosingLine(outcome, term::NowMs() - startMs);
-  Halt(ReportOutcome(outcome, 0));
+  // The copy off the machine, once the backup here is made and verified
+  // (also with files left out: it is still the best copy there is); the
+  // remote is purged only after a clean run, as the set here is.
+  const OffsiteOutcome offsite =
+      OffsiteAfterBackup(settings.Offsite, Config, outcome, backupDir.View(), !outcome.AnyFailed() && !leftOut);
+  if (offsite.State == OffsiteState::Done) RunLine(LineKind::Info, OffsiteClosingLine(offsite));
+  Halt(ReportOutcome(outcome, offsite.State == OffsiteState::Failed ? ExitOffsiteFailed : 0));
 }

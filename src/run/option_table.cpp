@@ -72,6 +72,11 @@ constexpr std::array Rows{
                 line.RestoreDir = params.Take();
                 line.RestoreArchive = params.TakeWord();
               }},
+    OptionRow{"--offsite", "", "",
+              "only copy the newest combined archive to the off-site\n"
+              "place (offsite in qmbackup.conf), check it there and\n"
+              "purge old copies there",
+              [](CommandLine& line, OptionParams&) { SetAction(line, RunAction::Offsite); }},
     OptionRow{"--show-config", "", "",
               "print the fields of QmBackup.Cfg and the settings of\n"
               "qmbackup.conf as \"Name = value\" lines",
