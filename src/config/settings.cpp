@@ -93,7 +93,8 @@ std::string RemoteProblem(std::string_view value) {
     return "not an rclone remote and path: " + Quoted(value) + " has no \":\" (write \"remote:path\")";
   std::string_view remote = value.substr(0, colon);
   if (remote.find(',') != std::string_view::npos)
-    return "an rclone connection string (" + Quoted(remote) +
+    // Only the remote's name is repeated: what follows it may be a password.
+    return "an rclone connection string (" + Quoted(std::string(remote.substr(0, remote.find(','))) + ",...") +
            ") may carry credentials: define the remote in rclone's configuration and name it here";
   if (remote.front() == ':') remote.remove_prefix(1);  // ":backend:path", a remote without configuration
   if (!IsRemoteName(remote))

@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "backup/report_text.h"
+#include "config/backup_names.h"
 #include "console/run_output.h"
-#include "console/text_helpers.h"
 #include "maint/purge.h"
 #include "offsite/offsite_target.h"
 #include "offsite/rclone_run.h"
 #include "offsite/remote_listing.h"
 #include "platform/dos_clock.h"
 #include "platform/dos_error.h"
-#include "platform/dos_fs.h"
 #include "platform/terminal.h"
 #include "platform/text.h"
 
@@ -51,10 +50,6 @@ struct Step {
     if (run) Outcome.LastLines = run->LastLines();
   }
 };
-
-bool IsDatedName(std::string_view name) {
-  return name.size() > 8 && dos::WildcardMatch("QMB-????.*", name) && IsNumber(name.substr(4, 4));
-}
 
 std::string Upper(std::string_view s) {
   std::string up(s);
@@ -135,7 +130,7 @@ bool Purge(ChildRunner& runner, const OffsiteJob& job, Step& step) {
   }
   std::vector<DatedFile> dated;
   for (const RemoteEntry& e : entries)
-    if (!e.IsDir && IsDatedName(e.Name)) dated.push_back({e.Name, dos::LocalWallSeconds(e.ModTime)});
+    if (!e.IsDir && IsDatedArchive(e.Name)) dated.push_back({e.Name, dos::LocalWallSeconds(e.ModTime)});
   o.Purged = true;
   for (const std::string& name : OldDated(dated, job.Cutoff)) {
     const RcloneRun gone = RunRclone(runner, {"deletefile", RemoteFile(job.Remote, name)});
@@ -173,8 +168,6 @@ const char* StateName(OffsiteState state) {
   return "off";
 }
 
-std::string RemoteTempName(const std::string& extension) { return "Qmb.New." + extension; }
-
 OffsiteOutcome CopyOffsite(ChildRunner& runner, const OffsiteJob& job) {
   const std::uint64_t startMs = term::NowMs();
   OffsiteOutcome o;
@@ -183,7 +176,7 @@ OffsiteOutcome CopyOffsite(ChildRunner& runner, const OffsiteJob& job) {
   o.Size = job.Size;
   o.Destination = RemoteFile(job.Remote, job.Name);
   Step step{o};
-  const std::string temp = RemoteFile(job.Remote, RemoteTempName(job.Extension));
+  const std::string temp = RemoteFile(job.Remote, TempArchiveName(ArchiveExt(job.Extension)));
 
   // Always sent whole (--ignore-times): a copy left there by an earlier
   // failed night may have this one's size and time.

@@ -3,7 +3,8 @@
 // place, checked there, put in place, and the remote purged by the rule of
 // the local set.
 //
-// The copy goes to a temporary name there and replaces the archive of its
+// The copy goes to a temporary name there (the one a new combined archive
+// is made under here, "Qmb.New.Zip") and replaces the archive of its
 // own name only once it checked good (size and hash as rclone reads them on
 // both sides), so a copy cut short never stands in for the previous one.
 // Nothing here touches the local backup set.
@@ -24,9 +25,6 @@ struct OffsiteJob {
   bool Purge = false;        // purge the remote after the copy
   std::int64_t Cutoff = 0;   // the purge's cutoff (PurgeCutoff), local time
 };
-
-// The temporary name of a copy on its way ("Qmb.New.Zip").
-std::string RemoteTempName(const std::string& extension);
 
 // Copy, check, rename and (with Purge) purge, one line each through RunLine;
 // stops at the first step that fails, reporting it with rclone's last lines

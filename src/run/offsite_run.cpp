@@ -11,6 +11,7 @@
 #include "backup/newest_archive.h"
 #include "backup/run_lock.h"
 #include "config/archiver_table.h"
+#include "config/backup_names.h"
 #include "config/settings.h"
 #include "console/run_output.h"
 #include "maint/purge.h"
@@ -18,14 +19,12 @@
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/path_helpers.h"
-#include "platform/text.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
 
 namespace {
 
 constexpr int ExitRefused = 1;
-constexpr int CombinedSlot = 11;
 
 OffsiteOutcome NotRun(const std::string& remote, std::string why) {
   OffsiteOutcome o;
@@ -36,9 +35,7 @@ OffsiteOutcome NotRun(const std::string& remote, std::string why) {
   return o;
 }
 
-std::string ExtensionOf(const BackupConfig& config) {
-  return std::string(TrimRight(ArchiverRow(Archivers, config.ArchiverIndex).Extension.View()));
-}
+ArchiveExt ExtensionOf(const BackupConfig& config) { return ArchiveExt(ArchiverRow(Archivers, config.ArchiverIndex)); }
 
 // The job of copying name (in the backup directory backupDir, size bytes).
 OffsiteJob JobOf(const std::string& remote, const BackupConfig& config, std::string_view backupDir,
@@ -46,7 +43,7 @@ OffsiteJob JobOf(const std::string& remote, const BackupConfig& config, std::str
   OffsiteJob job;
   job.Remote = remote;
   job.Name = std::string(name);
-  job.Extension = ExtensionOf(config);
+  job.Extension = std::string(ExtensionOf(config).View());
   job.Size = size;
   LString<255> path = MakeLString<255>(backupDir);
   path.Append(name);
@@ -83,7 +80,7 @@ void OffsiteRun(const CommandLine& line) {
   CheckArchiverIndex();
   AcquireRunLock(Config);  // never beside a run that is replacing the archive
   const LString<255> backupDir = InCurrentDir(Config.BackupPath.View());
-  const std::string ext = ExtensionOf(Config);
+  const ArchiveExt ext = ExtensionOf(Config);
   const std::string baseName = line.NameGiven ? std::string(line.Name.View()) : std::string();
   const LString<255> newest = NewestArchiveOf(backupDir.View(), CombinedArchiveNames(backupDir.View(), ext, baseName));
   dos::SearchRec found;

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"RemoteBadName", "offsite = my/nas:x\n", "/w/qmbackup.conf:1",
                     "offsite: \"my/nas\" is not an rclone remote name (letters, digits, \"_-.+@\" and blanks)"},
         RefusalCase{"RemoteConnectionString", "offsite = :sftp,host=h,pass=secret:x\n", "/w/qmbackup.conf:1",
-                    "offsite: an rclone connection string (\":sftp,host=h,pass=secret\") may carry credentials: "
+                    "offsite: an rclone connection string (\":sftp,...\") may carry credentials: "
                     "define the remote in rclone's configuration and name it here"},
         RefusalCase{"RemoteLooksLikeAnOption", "offsite = --config=/tmp/x:y\n", "/w/qmbackup.conf:1",
                     "offsite: a value may not start with \"-\": \"--config=/tmp/x:y\""},

@@ -64,7 +64,8 @@ check_eq "$(rclone hashsum md5 "$w/b/QMB-1203.Zip" | cut -d' ' -f1)" \
 # 2. Without dated backups the one QMBackup.Zip there is replaced, and only
 # by a copy that checked good. A read-only server: exit 12, nothing here or
 # there changed; --offsite later completes the copy.
-w=$WORK/single; small_site "$w"; export QMB_OFFSITE=offsite:single
+w=$WORK/single; small_site "$w"; unset QMB_OFFSITE
+printf '# a copy of every backup off the machine\noffsite = offsite:single\n' >"$w/w/qmbackup.conf"
 remote=$SFTP_DIR/single
 run_qmb "$w"; keep_output "$w"
 check_eq "$RC" 0 "single: first run"
@@ -127,17 +128,17 @@ check_eq "$RC" 10 "failed run: exit code"
 check "grep -q 'Off-site copy not made: this run failed' '$w/out.txt'" "failed run: why no copy was made"
 check "cmp -s '$remote/QMBackup.Zip' '$WORK/previous.zip'" "failed run: the copy there is as it was"
 w2=$WORK/none; small_site "$w2"
-(cd "$w2/w" && env -u QMB_OFFSITE "$QMB" </dev/null >"$w2/out.txt" 2>&1); RC=$?; keep_output "$w2"
+(cd "$w2/w" && "$QMB" </dev/null >"$w2/out.txt" 2>&1); RC=$?; keep_output "$w2"
 check_eq "$RC" 0 "no place set: exit code"
 check "! grep -q 'Off-site' '$w2/out.txt'" "no place set: no off-site line"
-(cd "$w2/w" && env -u QMB_OFFSITE "$QMB" --offsite </dev/null >"$w2/out.txt" 2>&1); RC=$?; keep_output "$w2"
+(cd "$w2/w" && "$QMB" --offsite </dev/null >"$w2/out.txt" 2>&1); RC=$?; keep_output "$w2"
 check_eq "$RC" 1 "--offsite with no place set: exit code"
 check "grep -q 'No off-site place is set' '$w2/out.txt'" "--offsite with no place set: the message"
 
 # 5. rclone missing: the package to install is named, exit 12.
 if command -v bwrap >/dev/null && bwrap --dev-bind / / --ro-bind /dev/null /usr/bin/rclone true 2>/dev/null; then
   w=$WORK/norclone; small_site "$w"
-  (cd "$w/w" && PATH=/nonexistent "$(command -v bwrap)" --dev-bind / / --ro-bind /dev/null "$(command -v rclone)" "$QMB" \
+  (cd "$w/w" && QMB_OFFSITE=offsite:norclone PATH=/nonexistent "$(command -v bwrap)" --dev-bind / / --ro-bind /dev/null "$(command -v rclone)" "$QMB" \
     </dev/null >"$w/out.txt" 2>&1); RC=$?; keep_output "$w"
   check_eq "$RC" 12 "rclone missing: exit code"
   check "grep -q 'install the Debian package rclone' '$w/out.txt'" "rclone missing: the package named"

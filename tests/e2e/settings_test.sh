@@ -56,8 +56,12 @@ check '[ -s "$d/b/QMBackup.Zip" ]' "no settings: no combined archive"
 # --- good settings, and a variable mending a bad file's absence -----------
 d=$WORK/good; small_site "$d"
 printf '# off-site copy\noffsite = nas:bbs\n' >"$d/w/qmbackup.conf"
-run "$d" QMB_METRICS_FILE=/nonexistent/dir/qmbackup.prom
-check_eq "$RC" 0 "good settings: exit code"
+# No rclone configuration defines "nas": the backup is made, its off-site
+# copy fails (exit code 12; offsite_test.sh copies to a real server).
+: >"$WORK/rclone.conf"
+run "$d" QMB_METRICS_FILE=/nonexistent/dir/qmbackup.prom RCLONE_CONFIG="$WORK/rclone.conf"
+check_eq "$RC" 12 "good settings: exit code"
+check 'grep -q "^Off-site copy FAILED" "$d/out"' "good settings: the off-site copy to nas:bbs tried"
 check '[ -s "$d/b/QMBackup.Zip" ]' "good settings: no combined archive"
 
 # --- an unreadable file is refused, not taken for no settings ---------------
