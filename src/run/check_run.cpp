@@ -37,6 +37,8 @@
 #include "config/settings.h"
 #include "maint/generations.h"
 #include "maint/purge.h"
+#include "backup/left_out_report.h"
+#include "backup/storable_files.h"
 #include "platform/child_process.h"
 #include "platform/disk_space.h"
 #include "platform/dos_clock.h"
@@ -123,6 +125,35 @@ void CheckReadable(std::string_view label, std::string_view dir, const AreaScan&
           " up; make them readable, or run qmbackup as their owner");
 }
 
+// The files of the scan a run would leave out (a name a restore could not
+// give back, a file too large for the format), a row for each cause; the
+// files whose times the format cannot hold, a note.
+void CheckStorable(std::string_view label, const AreaScan& scan, ArchiveExt ext) {
+  ScannedFiles kept;
+  std::vector<OmittedFile> omitted;
+  SortStorable(scan.Files, ext, kept, omitted);
+  LeftOut names, large, times;
+  for (const OmittedFile& f : omitted) (f.Cause == OmitCause::TooLarge ? large : names).Add(ShownName(f.Name));
+  std::int64_t firstNs = 0, lastNs = 0;
+  if (HeldTimes(ext, firstNs, lastNs))
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (kept.Stamp(i).MTimeNs < firstNs || kept.Stamp(i).MTimeNs > lastNs) times.Add(ShownName(kept.Name(i)));
+  if (names.Count > 0)
+    Say(Verdict::Problem, label,
+        Count(names.Count, "file", "files") + " a restore could not give back under " +
+            (names.Count == 1 ? "its name (" : "their names (") + names.Shown() + "): a run leaves " +
+            (names.Count == 1 ? "it" : "them") + " out; rename " + (names.Count == 1 ? "it" : "them"));
+  if (large.Count > 0)
+    Say(Verdict::Problem, label,
+        Count(large.Count, "file", "files") + " of 4 GB or more (" + large.Shown() + "), which " +
+            std::string(ext.View()) + " archives cannot hold: a run leaves " + (large.Count == 1 ? "it" : "them") +
+            " out; back the area up with zip (-A ZIP)");
+  if (times.Count > 0)
+    Say(Verdict::Note, label,
+        Count(times.Count, "file", "files") + " with a time " + std::string(ext.View()) + " archives cannot hold (" +
+            times.Shown() + "): stored with the nearest time they can");
+}
+
 // The area's row; returns the bytes of the files it would pack.
 std::uint64_t CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, ArchiveExt ext,
                         std::string_view baseName) {
@@ -157,6 +188,7 @@ std::uint64_t CheckArea(const BackupConfig& config, const HostConfig& hostCfg, i
             scan.Special.Shown() + ")";
   Say(scan.Files.empty() ? Verdict::Note : Verdict::Ok, label, text);
   CheckReadable(label, dir, scan);
+  CheckStorable(label, scan, ext);
   return scan.Bytes;
 }
 

@@ -58,6 +58,11 @@ for a in ZIP ARJ LHA; do
   d=$w/bbs/Data
   printf 1 >"$d/a\\b.txt"; printf 2 >"$d/C:x.txt"; printf 3 >"$d/\\root.txt"; printf 4 >"$d/..\\up.txt"
   printf 5 >"$d/new"$'\n'"line.txt"
+  # --check names them in advance.
+  chk=$(cd "$w/start" && "$QMB" --check 2>&1); crc=$?
+  check_eq "$crc" 1 "names $a: --check exit code"
+  check "grep -qF 'PROBLEM  Data Directory     5 files a restore could not give back under their names (..\up.txt, a\b.txt, C:x.txt, new\x0Aline.txt, \root.txt): a run leaves them out; rename them' <<<\"\$chk\"" \
+    "names $a: --check does not name them [$(grep 'Data Dir' <<<"$chk")]"
   run_qmb "$w"
   check_eq "$RC" 11 "names $a: exit code [$(tail -3 "$w/out.txt")]"
   for n in 'a\b.txt is left out: its name holds a "\", which a restore takes as a folder separator' \
