@@ -16,6 +16,12 @@ SpaceNeed EstimateSpaceNeed(std::uint64_t areaBytes, std::uint64_t previousBytes
   return need;
 }
 
+SpaceVerdict JudgeSpace(std::uint64_t freeBytes, const SpaceNeed& need) {
+  if (freeBytes < need.Total()) return SpaceVerdict::Short;
+  if (freeBytes / 2 < need.Total()) return SpaceVerdict::Tight;
+  return SpaceVerdict::Enough;
+}
+
 std::string ShownBytes(std::uint64_t bytes) {
   if (bytes < 1000) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
   static constexpr const char* Units[] = {"kB", "MB", "GB", "TB", "PB"};

@@ -26,6 +26,12 @@ struct SpaceNeed {
   std::uint64_t Total() const { return AreaArchives + Combined + Margin; }
 };
 
+// What the free space says of a need: Short when less than the need is
+// free (the run would fail with the disk full), Tight when less than twice
+// it (little room to grow), else Enough.
+enum class SpaceVerdict { Enough, Tight, Short };
+SpaceVerdict JudgeSpace(std::uint64_t freeBytes, const SpaceNeed& need);
+
 // The estimate for areas holding areaBytes in all, and a previous combined
 // archive of previousBytes (0 when there is none). The margin is a tenth of
 // the two archives, and at least one MiB.

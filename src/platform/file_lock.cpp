@@ -6,10 +6,10 @@
 // not) would otherwise make the run create or lock a file of its choosing.
 //
 // Whether a lock is held is asked with a shared lock that is given back at
-// once: it fails while a run holds its exclusive one, and a run that starts
-// in that instant is refused as if another run held the directory (it
-// says so). The holder's process id comes from /proc/locks, which lists
-// each flock with its inode.
+// once: it fails while a run holds its exclusive one. A run that meets
+// such a question asks again a few times, 20 ms apart, so a check never
+// makes a run starting in that instant refuse. The holder's process id
+// comes from /proc/locks, which lists each flock with its inode.
 #include "platform/file_lock.h"
 
 #include <fcntl.h>
@@ -26,6 +26,12 @@
 #include "platform/dos_fs.h"
 
 namespace dos {
+namespace {
+
+constexpr int LockTries = 5;
+constexpr useconds_t LockRetryUs = 20000;  // 20 ms: 80 ms in all before a refusal
+
+}  // namespace
 
 int LockFileForRun(std::string_view path) {
   std::string host;
@@ -38,9 +44,17 @@ int LockFileForRun(std::string_view path) {
     if (errno == ENOENT || errno == ENOTDIR) return PathNotFound;
     return AccessDenied;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // A check's question holds a shared lock for a moment only: asked again
+  // a few times before another run is taken to hold it.
+  int tries = 0;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK && ++tries < LockTries) {
+      ::usleep(LockRetryUs);
+      continue;
+    }
+    const int err = errno;
     ::close(fd);
-    return errno == EWOULDBLOCK ? LockViolation : AccessDenied;
+    return err == EWOULDBLOCK ? LockViolation : AccessDenied;
   }
   return Ok;
 }

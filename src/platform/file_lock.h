@@ -6,9 +6,9 @@
 
 namespace dos {
 
-// Create (if needed, mode 0600) and lock the file without waiting. 0 when
-// this process now holds the lock; 33 (lock violation) when another process
-// holds it; another DOS error when the file cannot be made, 5 (access
+// Create (if needed, mode 0600) and lock the file without waiting beyond
+// 80 ms (a passing RunLockHolder question). 0 when this process now holds
+// the lock; 33 (lock violation) when another process holds it; another DOS error when the file cannot be made, 5 (access
 // denied) when the name is a symlink, which is never followed. The lock goes with the
 // process: nothing needs to release it.
 int LockFileForRun(std::string_view path);

@@ -12,6 +12,7 @@
 // of the system's temporary directory, removed at once. A file that is not
 // a regular file (a FIFO above all) is never opened: its type is looked at
 // first. The reader's own lines never reach a row; a row says its cause.
+// Given an archive, or --all, the check tests archives and nothing else.
 #include "run/check_run.h"
 
 #include <cstdio>
@@ -341,12 +342,17 @@ void CheckFreeSpace(const BackupConfig& config, std::uint64_t areaBytes, Archive
                      (need.FromPrevious ? "as " + std::string(LastName(newest.View())) + " is"
                                         : "the areas' files uncompressed") +
                      ", and " + ShownBytes(need.Margin) + " to spare)";
-  if (free < need.Total())
-    Say(Verdict::Problem, "Free space", text + ": the run would fail with the disk full");
-  else if (free / 2 < need.Total())
-    Say(Verdict::Note, "Free space", text + ": little room to grow");
-  else
-    Say(Verdict::Ok, "Free space", text);
+  switch (JudgeSpace(free, need)) {
+    case SpaceVerdict::Short:
+      Say(Verdict::Problem, "Free space", text + ": the run would fail with the disk full");
+      break;
+    case SpaceVerdict::Tight:
+      Say(Verdict::Note, "Free space", text + ": little room to grow");
+      break;
+    case SpaceVerdict::Enough:
+      Say(Verdict::Ok, "Free space", text);
+      break;
+  }
 }
 
 // How many backups the settings keep, a note for every answer.

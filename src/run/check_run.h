@@ -18,6 +18,10 @@
 // installation and shows no screen. Ends the process: 0 when a backup
 // would run clean, 1 with each problem named otherwise. -A and -B of line
 // count as for a run.
+// With line.CheckArchive (a DOS path, a Linux path, or a name in the backup
+// directory) or line.CheckAll (every archive of the backup set, newest
+// first) only the reader's row and a row per archive are written: whether
+// it tests good and what it holds. Exit 0 when each does, else 1.
 [[noreturn]] void CheckRun(const CommandLine& line);
 
 constexpr int ExitCheckProblems = 1;

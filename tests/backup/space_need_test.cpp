@@ -30,6 +30,17 @@ TEST(SpaceNeed, FromThePreviousArchiveOrTheAreasBytes) {
   }
 }
 
+// Short below the need, tight below twice it; the figures at the edges.
+TEST(SpaceNeed, Verdicts) {
+  const SpaceNeed need = EstimateSpaceNeed(0, 10 * MiB);  // 10 + 10 + 2 MiB
+  ASSERT_EQ(need.Total(), 22 * MiB);
+  EXPECT_EQ(JudgeSpace(0, need), SpaceVerdict::Short);
+  EXPECT_EQ(JudgeSpace(22 * MiB - 1, need), SpaceVerdict::Short);
+  EXPECT_EQ(JudgeSpace(22 * MiB, need), SpaceVerdict::Tight);
+  EXPECT_EQ(JudgeSpace(44 * MiB - 1, need), SpaceVerdict::Tight);
+  EXPECT_EQ(JudgeSpace(44 * MiB, need), SpaceVerdict::Enough);
+}
+
 TEST(SpaceNeed, ShownBytes) {
   const struct {
     std::uint64_t Bytes;

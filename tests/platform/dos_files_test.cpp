@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "dos_test_dir.h"
 #include "platform/dos_error.h"
@@ -322,6 +323,30 @@ TEST_F(DosFiles, RunLockHolder) {
   EXPECT_EQ(holder, 0);
   std::filesystem::create_symlink(Host("QmBackup.Lck"), Host("Linked.Lck"));
   EXPECT_EQ(dos::RunLockHolder("D:\\Linked.Lck", holder), dos::AccessDenied);
+}
+
+// A question's shared lock that is given back within a moment never makes
+// a run refuse; a run's own lock does.
+TEST_F(DosFiles, RunLockWaitsOutAQuestion) {
+  MakeFile("QmBackup.Lck", "");
+  const int fd = ::open(Host("QmBackup.Lck").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
+  std::thread answer([fd] {
+    ::usleep(30000);
+    ::flock(fd, LOCK_UN);
+  });
+  EXPECT_EQ(dos::LockFileForRun("D:\\QmBackup.Lck"), dos::Ok);
+  answer.join();
+  ::close(fd);
+  const int other = ::open(Host("QmBackup.Lck").c_str(), O_RDONLY);  // this process's lock, seen from another file
+  EXPECT_NE(::flock(other, LOCK_SH | LOCK_NB), 0);
+  ::close(other);
+  MakeFile("Held.Lck", "");
+  const int held = ::open(Host("Held.Lck").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(dos::LockFileForRun("D:\\Held.Lck"), dos::LockViolation);
+  ::close(held);
 }
 
 }  // namespace
