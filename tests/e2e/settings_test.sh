@@ -53,7 +53,7 @@ run "$d"
 check_eq "$RC" 0 "no settings: exit code"
 check '[ -s "$d/b/QMBackup.Zip" ]' "no settings: no combined archive"
 
-# --- good settings, and a variable mending a bad file's absence -----------
+# --- good settings; an empty variable turning the file's off-site copy off --
 d=$WORK/good; small_site "$d"
 printf '# off-site copy\noffsite = nas:bbs\n' >"$d/w/qmbackup.conf"
 # No rclone configuration defines "nas": the backup is made, its off-site
@@ -63,6 +63,13 @@ run "$d" QMB_METRICS_FILE=/nonexistent/dir/qmbackup.prom RCLONE_CONFIG="$WORK/rc
 check_eq "$RC" 12 "good settings: exit code"
 check 'grep -q "^Off-site copy FAILED" "$d/out"' "good settings: the off-site copy to nas:bbs tried"
 check '[ -s "$d/b/QMBackup.Zip" ]' "good settings: no combined archive"
+
+# An empty variable wins over the file too: no off-site copy, a clean run.
+d=$WORK/off; small_site "$d"
+printf '# off-site copy, turned off below\noffsite = nas:bbs\n' >"$d/w/qmbackup.conf"
+run "$d" QMB_OFFSITE= QMB_METRICS_FILE="$d/qmbackup.prom"
+check_eq "$RC" 0 "off-site turned off by the variable: exit code [$OUT]"
+check '[ -s "$d/b/QMBackup.Zip" ]' "off-site turned off by the variable: no combined archive"
 
 # --- an unreadable file is refused, not taken for no settings ---------------
 plain_user
