@@ -112,7 +112,7 @@ bool ReadConfigRecord(std::string_view what, std::string_view dosPath, void* rec
 }
 
 // The files of the scan this process may not open for reading: a run
-// cannot back them up. One row, naming the first of them.
+// leaves them out. One row, naming the first of them.
 void CheckReadable(std::string_view label, std::string_view dir, const AreaScan& scan) {
   const dos::ReadAccess access(dir);
   if (access.Error() != dos::Ok) return;  // the area's row has said why
@@ -120,10 +120,11 @@ void CheckReadable(std::string_view label, std::string_view dir, const AreaScan&
   for (std::size_t i = 0; i < scan.Files.size(); ++i)
     if (!access.MayRead(scan.Files.Name(i))) denied.Add(scan.Files.Name(i));
   if (denied.Count == 0) return;
+  const char* them = denied.Count == 1 ? "it" : "them";
   Say(Verdict::Problem, label,
-      Count(denied.Count, "file", "files") + " this user may not read (" + denied.Shown() +
-          "): a run cannot back " + (denied.Count == 1 ? "it" : "them") +
-          " up; make them readable, or run qmbackup as their owner");
+      Count(denied.Count, "file", "files") + " this user may not read (" + denied.Shown() + "): a run leaves " +
+          them + " out (exit code 11); make " + them + " readable, or run qmbackup as " +
+          (denied.Count == 1 ? "its owner" : "their owner"));
 }
 
 // The files of the scan a run would leave out (a name a restore could not

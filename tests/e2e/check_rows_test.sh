@@ -91,9 +91,11 @@ printf 'secret\r\n' >"$s/h/Data/Secret.Dat"; printf 'more\r\n' >"$s/h/Data/Zz.Da
 chmod 000 "$s/h/Data/Secret.Dat" "$s/h/Data/Zz.Dat"
 check_in "$s"
 check_eq "$RC" 1 "unreadable: exit code [$OUT]"
-check "row '^PROBLEM +Data Directory +2 files this user may not read \(Secret.Dat, Zz.Dat\): a run cannot back them up; make them readable, or run qmbackup as their owner$' >/dev/null" \
+check "row '^PROBLEM +Data Directory +2 files this user may not read \(Secret.Dat, Zz.Dat\): a run leaves them out \(exit code 11\); make them readable, or run qmbackup as their owner$' >/dev/null" \
   "unreadable: the row names both files [$OUT]"
 check "row '^ok +Data Directory +C:.*: 3 files match' >/dev/null" "unreadable: the area's own row [$OUT]"
+run_out=$(cd "$s/w" && timeout 60 "${AS_USER[@]}" "$QMB" </dev/null 2>&1); rc=$?
+check_eq "$rc" 11 "unreadable: the run then leaves them out [$(tail -4 <<<"$run_out")]"
 
 # --- Sysop.Log, QmBackup.Cfg and Config.Qm as FIFOs: rows, never a hang -----
 s=$WORK/fifo; site "$s"
