@@ -30,16 +30,38 @@ constexpr int CauseCount = 3;
 
 }  // namespace
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of s, 0 when
+// it is none (a stray or cut byte, an overlong form).
+std::size_t Utf8Length(std::string_view s) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  std::size_t n = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
+  if (n == 0 || s.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
+  const auto b1 = static_cast<unsigned char>(s[1]);
+  if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 >= 0x90) ||
+      (b0 == 0xED && b1 >= 0xA0))
+    return 0;
+  return n;
+}
+
+}  // namespace
+
 std::string ShownName(std::string_view name) {
   std::string shown;
-  for (char c : name) {
-    const auto ch = static_cast<unsigned char>(c);
-    if (ch < 0x20 || ch == 0x7F) {
+  for (std::size_t i = 0; i < name.size();) {
+    const auto ch = static_cast<unsigned char>(name[i]);
+    std::size_t n = ch < 0x80 ? (ch < 0x20 || ch == 0x7F ? 0 : 1) : Utf8Length(name.substr(i));
+    if (n == 0) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", ch);
       shown += hex;
+      ++i;
     } else {
-      shown += c;
+      shown.append(name.substr(i, n));
+      i += n;
     }
   }
   return shown;

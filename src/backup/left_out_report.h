@@ -10,7 +10,8 @@
 #include "backup/backup_outcome.h"
 
 // A host name as a report line can show it: control characters (a newline
-// would end the line) as \xNN, the rest as it is.
+// would end the line) and bytes that are no UTF-8 as \xNN, the rest as it
+// is.
 std::string ShownName(std::string_view name);
 
 // Why file is left out, as one clause: "this user may not read it

@@ -42,15 +42,31 @@ bool HeldTimes(std::string_view extension, std::int64_t& firstNs, std::int64_t& 
   return false;
 }
 
+namespace {
+
+bool IsAscii(std::string_view name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 void SortStorable(const ScannedFiles& scanned, std::string_view extension, ScannedFiles& kept,
                   std::vector<OmittedFile>& omitted) {
   const std::string_view ext = TrimRight(extension);
-  const bool sizeLimit = SameText(ext, "Arj") || SameText(ext, "Lzh");
+  const bool lha = SameText(ext, "Lzh");
+  const bool sizeLimit = SameText(ext, "Arj") || lha;
   kept.Reserve(scanned.size(), 0);
   for (std::size_t i = 0; i < scanned.size(); ++i) {
     const std::string_view name = scanned.Name(i);
     if (const char* why = UnrestorableFileName(name)) {
       omitted.push_back(Omitted(std::string(name), OmitCause::NameNotRestored, why));
+    } else if (lha && !IsAscii(name)) {
+      // lha stores the name's bytes as they are; the reader takes them as
+      // another code page and gives back another name.
+      omitted.push_back(Omitted(std::string(name), OmitCause::NameNotRestored,
+                                "LHA archives give a name with letters beyond ASCII back as another name"));
     } else if (sizeLimit && scanned.Stamp(i).Size >= FourGigabytes) {
       omitted.push_back(Omitted(std::string(name), OmitCause::TooLarge));
     } else {

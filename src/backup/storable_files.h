@@ -18,8 +18,9 @@ constexpr std::uint64_t FourGigabytes = std::uint64_t{1} << 32;
 // The files of scanned that an archiver of this extension ("Zip", "Arj",
 // "Lzh", "Rar", any case) stores under names the restore gives back go to
 // kept, in their order; the others to omitted, each with its cause: a name
-// UnrestorableFileName refuses (NameNotRestored, the reason in Note), a
-// file of 4 GB or more for ARJ or LHA (TooLarge).
+// UnrestorableFileName refuses, or for LHA one with bytes 80h-FFh, which
+// the reader gives back as other bytes (NameNotRestored, the reason in
+// Note); a file of 4 GB or more for ARJ or LHA (TooLarge).
 // The modification times (nanoseconds since 1970) that archives of this
 // extension hold so that the reader gives them back: zip's and lha's
 // 32-bit Unix times (1970 to 2106-02-07 06:28:15 UTC), ARJ's DOS times in

@@ -14,13 +14,16 @@ TEST(StorableFiles, SortedByCause) {
   scanned.Add("Nearly.Dat", {FourGigabytes - 1, 0});
   scanned.Add("Users.Dat", {5, 0});
   scanned.Add("a\\b.txt", {1, 0});
+  scanned.Add("\xC3\x89t\xC3\xA9.txt", {1, 0});  // "Été.txt"
   struct Case { const char* ext; std::vector<std::string> kept; std::vector<OmitCause> omitted; } cases[] = {
-      {"Zip", {"Huge.Dat", "Nearly.Dat", "Users.Dat"}, {OmitCause::NameNotRestored, OmitCause::NameNotRestored}},
-      {"Rar ", {"Huge.Dat", "Nearly.Dat", "Users.Dat"}, {OmitCause::NameNotRestored, OmitCause::NameNotRestored}},
-      {"Arj ", {"Nearly.Dat", "Users.Dat"},
+      {"Zip", {"Huge.Dat", "Nearly.Dat", "Users.Dat", "\xC3\x89t\xC3\xA9.txt"},
+       {OmitCause::NameNotRestored, OmitCause::NameNotRestored}},
+      {"Rar ", {"Huge.Dat", "Nearly.Dat", "Users.Dat", "\xC3\x89t\xC3\xA9.txt"},
+       {OmitCause::NameNotRestored, OmitCause::NameNotRestored}},
+      {"Arj ", {"Nearly.Dat", "Users.Dat", "\xC3\x89t\xC3\xA9.txt"},
        {OmitCause::NameNotRestored, OmitCause::TooLarge, OmitCause::NameNotRestored}},
       {"LZH", {"Nearly.Dat", "Users.Dat"},
-       {OmitCause::NameNotRestored, OmitCause::TooLarge, OmitCause::NameNotRestored}},
+       {OmitCause::NameNotRestored, OmitCause::TooLarge, OmitCause::NameNotRestored, OmitCause::NameNotRestored}},
   };
   for (const Case& c : cases) {
     ScannedFiles kept;

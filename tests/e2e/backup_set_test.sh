@@ -94,13 +94,15 @@ for mode in damage leave; do
   check 'member "$w/bk/QMBackup.Zip" Data.Zip | cmp -s - "$w/data.good"' "$mode: the previous Data copy is not in the backup"
 done
 
-# 3. lha cannot read a file whose name is not valid UTF-8, says so and
-# exits 0: the read-back finds the file missing and fails the area.
+# 3. lha cannot give back a name beyond ASCII (one that is not even valid
+# UTF-8 here): the file is left out before lha runs and named, the rest of
+# the area is archived, exit 11.
 w=$WORK/lha; make_site "$w"; make_config "$w" --archiver LHA
 printf 'x' >"$w/bbs/Data/$(printf 'Bad\xff.Dat')"
 run_qmb "$w"
-check_eq "$RC" 10 "lha unreadable name: exit code"
-check "grep -aq '1 file is missing from the archive: Bad' '$w/out.txt'" "lha unreadable name: not named as missing"
+check_eq "$RC" 11 "lha unreadable name: exit code"
+check "grep -aqF 'Data Directory: Bad\xFF.Dat is left out: LHA archives give a name with letters beyond ASCII back as another name' '$w/out.txt'" \
+  "lha unreadable name: not named as left out"
 
 # 4. Planted and leftover files: a Main.Zip holding Evil.Bat and a leftover
 # Extra1.Zip (no extra path set) never reach the backup; a Data.Zip that is
