@@ -399,7 +399,9 @@ void Flush() {
 }
 
 void EndInFailure() {
-  if (Con.Terminal || !Con.Started) return;
+  // Also before Startup: the plain-line commands (--restore, --offsite)
+  // read the configuration first, and its notice must not be lost.
+  if (Con.Terminal) return;
   Echo.Finish();
   g_block.Send();
   const std::string held = std::move(g_own);

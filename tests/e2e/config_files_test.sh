@@ -45,6 +45,14 @@ mkdir "$d/w/QmBackup.Cfg"
 run "$d" --
 check_eq "$RC" 1 "QmBackup.Cfg a directory: exit code"
 check_eq "$OUT" "$(notice_no_cfg "$d/w/QmBackup.Cfg: a directory, not a file")" "QmBackup.Cfg a directory: notice"
+# The commands of plain lines read it before the console starts: the same
+# notice, on standard error (no banner comes first).
+rmdir "$d/w/QmBackup.Cfg"
+(cd "$d/w" && "$QMB" --restore "$d/r" </dev/null >"$d/out" 2>"$d/err"); RC=$?
+check_eq "$RC" 1 "--restore without QmBackup.Cfg: exit code"
+check_eq "$(cat "$d/out")" "" "--restore without QmBackup.Cfg: nothing on standard output"
+check "grep -qF 'Configuration file not found!' '$d/err' && grep -qF '$d/w/QmBackup.Cfg: missing' '$d/err'" \
+  "--restore without QmBackup.Cfg: the notice on standard error [$(cat "$d/err")]"
 
 # --- missing Config.Qm: after QmBackup.Cfg was read, before the title ----
 d=$WORK/nohost; setup "$d"; rm "$d/h/Config.Qm"
