@@ -5,10 +5,15 @@
 // first signal and write one byte to a self-pipe that waits can poll. The
 // process ends later, in ordinary code, when CheckBreak() sees the flag, so
 // the exit procedures (which put the terminal back) never run inside a
-// handler.
+// handler. The pipe belongs to one process: a process forked from this one
+// (a test's death-test child, say) makes its own, so that a signal it
+// catches never leaves a byte in this process's pipe, which would wake
+// every later wait here with no break pending and keep it from ever
+// seeing a quiet moment.
 #include "platform/process_exit.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -44,8 +49,26 @@ void OnBreak(int sig) {
 // archivers keep the ordinary SIGPIPE, and one whose reader is gone ends.
 void OnBrokenPipe(int) {}
 
+bool OpenPipe() {
+  if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
+  g_pipe[0] = g_pipe[1] = -1;
+  return false;
+}
+
+// In the child of a fork, before anything else runs there: a pipe of its
+// own in place of the parent's. (posix_spawn, which starts the archivers,
+// runs no fork handlers and blocks every signal until the exec.)
+void NewPipeAfterFork() {
+  if (g_pipe[0] < 0) return;
+  ::close(g_pipe[0]);
+  ::close(g_pipe[1]);
+  OpenPipe();
+}
+
 void EnsurePipe() {
-  if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
+  if (g_pipe[0] >= 0 || !OpenPipe()) return;
+  static const bool registered = ::pthread_atfork(nullptr, nullptr, NewPipeAfterFork) == 0;
+  (void)registered;
 }
 
 }  // namespace

@@ -14,11 +14,6 @@
 . "$(dirname "$0")/faults_lib.sh"
 require_built unzip 7z
 
-run_qmb() {  # root args... ; sets RC, output in root/out.txt
-  local r=$1; shift
-  (cd "$r/start" && "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
-  RC=$?
-}
 night() {  # root "YYYY-MM-DD" ; a backup run at 02:00 of that day
   (cd "$1/start" && at_fake_time -f "$2 02:00:00" "$QMB" </dev/null >"$1/out.txt" 2>&1)
   RC=$?

@@ -56,11 +56,6 @@ make_config() {  # root backup-dos-path [options...]
     --area 1=1 --area 2=1 --mask 2='*.DAT' --area 3=0 --area 4=1 --area 5=0 --area 6=0 --area 7=0 \
     --area 8=1 --extra1 "$(dos "$r/doors")\\" --extra2 '' "$@" >/dev/null
 }
-run_qmb() {  # root args... ; sets RC, output in $root/out.txt
-  local r=$1; shift
-  (cd "$r/start" && "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
-  RC=$?
-}
 
 # 1. Each archiver: the combined archive holds exactly the enabled areas'
 # archives and Extra1 (by presence), each of those exactly its directory's

@@ -12,11 +12,6 @@
 . "$(dirname "$0")/faults_lib.sh"
 require_built unzip 7z lha
 
-run_qmb() {  # root [env...] ; sets RC, output in root/out.txt
-  local r=$1; shift
-  (cd "$r/start" && env "$@" "$QMB" </dev/null >"$r/out.txt" 2>&1)
-  RC=$?
-}
 member() { 7z x -so -- "$1" "$2" 2>/dev/null; }   # archive name: the member's bytes
 members() { unzip -Z1 "$1" 2>/dev/null | LC_ALL=C sort | tr '\n' ' '; }
 

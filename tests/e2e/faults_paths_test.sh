@@ -18,11 +18,6 @@ exec "$ARCH/PkZip.Exe" "\$@"
 EOF
 chmod +x "$WORK/fake/PkZip.Exe"
 
-run_qmb() {  # root args... ; sets RC, output in $root/out.txt, argv in $root/argv.txt
-  local r=$1; shift
-  (cd "$r/start" && ARGV_LOG=$r/argv.txt exec "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
-  RC=$?
-}
 # The arguments of the call whose archive (second argument) ends in $2.
 call_of() {  # argv-file archive-suffix
   awk -v s="$2" '/^--- call$/ { if (hit) exit; n = 0; buf = ""; next }
@@ -43,7 +38,7 @@ printf 'Earlier entry\r\n' >"$host/Logs/Sysop.Log"
   --archiver-path "$(dos "$WORK/fake")\\" --archiver ZIP --fades 0 --dated 0 --days 0 \
   --area 1=1 --area 2=1 --area 3=0 --area 4=0 --area 5=0 --area 6=0 --area 7=0 --area 8=0 \
   --extra1 "$(dos "$extra")\\" --extra2 '' >/dev/null
-run_qmb "$w"
+run_qmb "$w" ARGV_LOG="$w/argv.txt"
 check_eq "$RC" 0 "awkward absolute paths: exit code ($(tail -n 6 "$w/out.txt" | tr '\n' '|'))"
 check_eq "$(call_of "$w/argv.txt" 'Main.Zip')" "$(printf '%s\n' -ex "$(dos "$bk")\\Main.Zip" "$(dos "$host")\\*.*")" \
   "awkward absolute paths: Main's arguments"
@@ -71,7 +66,7 @@ grep -q 'System backed up on' "$host/Logs/Sysop.Log" || fail "awkward absolute p
 w=$WORK/dash; make_site "$w"
 mkdir -p "$w/start/-doors"; echo door >"$w/start/-doors/Door.Exe"
 make_config "$w" --archiver-path "$(dos "$WORK/fake")\\" --backup-path '-bk dir\' --extra1 '-doors\'
-run_qmb "$w"
+run_qmb "$w" ARGV_LOG="$w/argv.txt"
 check_eq "$RC" 0 "dash-led relative paths: exit code ($(tail -n 6 "$w/out.txt" | tr '\n' '|'))"
 check_eq "$(call_of "$w/argv.txt" 'Extra1.Zip')" "$(printf '%s\n' -ex '-bk dir\Extra1.Zip' '-doors\*.*')" \
   "dash-led relative paths: Extra1's arguments"
@@ -89,14 +84,14 @@ check_eq "$(cd "$w/start" && find . -maxdepth 1 -name '-*' -printf '%f\n' | sort
 w=$WORK/bname; make_site "$w"; make_config "$w" --archiver-path "$(dos "$WORK/fake")\\"
 for name in '-rf' 'a;touch' "x'y" 'q"z' '$(x)'; do
   rm -f "$w/argv.txt"
-  run_qmb "$w" -B "$name"
+  run_qmb "$w" ARGV_LOG="$w/argv.txt" -B "$name"
   check_eq "$RC" 0 "-B '$name': exit code"
   [ -f "$w/bk/$name.Zip" ] || fail "-B '$name': no archive named $name.Zip"
   check_eq "$(call_of "$w/argv.txt" 'Qmb.New.Zip' | head -n 2 | tail -n 1)" "$(dos "$w/bk")\\Qmb.New.Zip" \
     "-B '$name': the combined archive's argument"
 done
 rm -rf "$w/bk"; rm -f "$w/argv.txt"
-run_qmb "$w" -B ' lead'
+run_qmb "$w" ARGV_LOG="$w/argv.txt" -B ' lead'
 check_eq "$RC" 1 "-B ' lead': exit code"
 check "[ ! -e '$w/argv.txt' ] && [ ! -e '$w/bk' ]" "-B ' lead': something was touched"
 check "no_command_ran" "-B: a name ran a command"

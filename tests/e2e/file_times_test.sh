@@ -9,10 +9,6 @@
 . "$(dirname "$0")/faults_lib.sh"
 require_built 7z zip arj lha
 
-run_qmb() {  # root ; sets RC, output in root/out.txt
-  (cd "$1/start" && "$QMB" </dev/null >"$1/out.txt" 2>&1)
-  RC=$?
-}
 ext_of() { case $1 in ZIP) echo Zip ;; ARJ) echo Arj ;; LHA) echo Lzh ;; esac; }
 member_time() {  # archive member: its time as the reader lists it
   7z l -slt -- "$1" | awk -v m="$2" 'tolower($0) == "path = " tolower(m) {f = 1} f && /^Modified = / {print $3 " " $4; exit}'

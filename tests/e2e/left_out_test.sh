@@ -10,11 +10,6 @@
 . "$(dirname "$0")/faults_lib.sh"
 require_built 7z zip arj lha
 
-run_qmb() {  # root [env...] ; sets RC, output in root/out.txt
-  local r=$1; shift
-  (cd "$r/start" && env "$@" "$QMB" </dev/null >"$r/out.txt" 2>&1)
-  RC=$?
-}
 ext_of() { case $1 in ZIP) echo Zip ;; ARJ) echo Arj ;; LHA) echo Lzh ;; esac; }
 # The members of area archive $2 inside combined archive $1, upper case, sorted.
 area_members() {

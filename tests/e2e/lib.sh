@@ -5,6 +5,7 @@
 #   WORK    a fresh temporary directory, removed at exit
 #   fail MSG / check COND MSG / check_eq GOT WANT MSG
 #   dos PATH  the DOS form of a host path under the default map (C: = /)
+#   run_qmb ROOT [NAME=value...] [args...]  the program in ROOT/start, RC
 set -u
 BUILD=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 QMB=$BUILD/qmbackup
@@ -37,6 +38,16 @@ FAILED=0
 fail() { echo "FAIL: $*" >&2; FAILED=1; }
 check() { if eval "$1"; then :; else fail "$2"; fi; }
 check_eq() { if [ "$1" == "$2" ]; then :; else fail "$3: got [$1], want [$2]"; fi; }
+# The program run headless from ROOT/start (input from /dev/null), with
+# the leading NAME=value words added to its environment and the rest as its
+# arguments; its exit code in RC, its output (both streams) in ROOT/out.txt.
+run_qmb() {  # root [NAME=value...] [args...]
+  local r=$1; shift
+  local vars=()
+  while [ $# -gt 0 ] && [[ $1 =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do vars+=("$1"); shift; done
+  (cd "$r/start" && env "${vars[@]}" "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
+  RC=$?
+}
 finish() { if [ "$FAILED" -ne 0 ]; then echo "some checks failed"; exit 1; fi; echo "all checks passed"; exit 0; }
 # faketime for the program: file times and the monotonic clock (waits,
 # screen batching) stay real, and a sanitizer build accepts the preloaded

@@ -23,11 +23,6 @@ make_site() {  # root [mkqmcfg options...]
     --area 1=1 --area 2=0 --area 3=0 --area 4=0 --area 5=0 --area 6=0 --area 7=0 --area 8=0 \
     --extra1 '' --extra2 '' "$@" >/dev/null
 }
-run_qmb() {  # root args... ; sets RC, output in $root/out.txt
-  local r=$1; shift
-  (cd "$r/start" && "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
-  RC=$?
-}
 # A command under a fixed clock. NO_FAKE_STAT keeps the files' own times as
 # they are, since the purge compares them with the clock; a sanitizer build
 # accepts the preloaded clock library.

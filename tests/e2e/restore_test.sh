@@ -33,11 +33,6 @@ make_cfg() {  # root archiver [mkqmcfg options...]
     --area 1=1 --area 2=1 --area 3=0 --area 4=0 --area 5=0 --area 6=0 --area 7=0 --area 8=1 \
     --extra1 "$(dos "$r/extra")\\" --extra2 '' "$@" >/dev/null
 }
-run_qmb() {  # root args... ; RC, output in root/out.txt
-  local r=$1; shift
-  (cd "$r/start" && "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
-  RC=$?
-}
 # "checksum name" of every file directly in a directory, sorted; names
 # lower-cased when $2 is "nocase".
 listing() {  # dir [nocase]

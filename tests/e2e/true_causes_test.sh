@@ -9,11 +9,6 @@
 . "$(dirname "$0")/faults_lib.sh"
 require_built 7z
 
-run_qmb() {  # root [env...] ; sets RC, output in root/out.txt
-  local r=$1; shift
-  (cd "$r/start" && env "$@" "$QMB" </dev/null >"$r/out.txt" 2>&1)
-  RC=$?
-}
 
 # 1. 7z killed (SIGKILL) while it tests Data.Zip: a stand-in on PATH.
 w=$WORK/killed; make_site "$w"; make_config "$w"; mkdir -p "$w/path"

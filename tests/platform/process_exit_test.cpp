@@ -2,6 +2,8 @@
 // The exit chain and the break signals, each in a child process of its own.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -68,6 +70,25 @@ TEST(ProcessExit, CheckBreakWithoutABreakReturns) {
   dos::InstallBreakHandlers();
   EXPECT_EQ(dos::PendingBreak(), 0);
   dos::CheckBreak();
+  EXPECT_FALSE(WakeFdReadable());
+}
+
+// A break caught by a forked child wakes the child's waits, never the
+// parent's: left in the parent's pipe, it would wake every later wait there
+// with no break pending.
+TEST(ProcessExit, ABreakInAForkedChildLeavesTheParentsPipeEmpty) {
+  dos::InstallBreakHandlers();
+  ASSERT_FALSE(WakeFdReadable());
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::raise(SIGHUP);
+    std::_Exit(dos::PendingBreak() == SIGHUP && WakeFdReadable() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's own pipe was not woken";
+  EXPECT_EQ(dos::PendingBreak(), 0);
   EXPECT_FALSE(WakeFdReadable());
 }
 
