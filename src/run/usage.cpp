@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "config/settings.h"
 #include "console/version.h"
 #include "run/option_table.h"
 
@@ -23,6 +24,35 @@ constexpr const char* UsageHead =
 // next line when the spelling reaches it), continuation lines indented to
 // the same column.
 constexpr std::size_t HelpColumn = 22;
+
+constexpr std::size_t LineWidth = 79;
+
+// text from the help column on, its words wrapped before LineWidth, every
+// line after the first indented to the help column.
+std::string Wrapped(std::string_view text) {
+  std::string out;
+  std::size_t column = HelpColumn;
+  while (!text.empty()) {
+    const std::size_t end = text.find(' ');
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (column > HelpColumn && column + 1 + word.size() > LineWidth) {
+      out += "\n" + std::string(HelpColumn, ' ');
+      column = HelpColumn;
+    } else if (column > HelpColumn) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+  }
+  return out;
+}
+
+constexpr const char* SettingsHead =
+    "\n"
+    "Settings, as \"key = value\" lines of \"qmbackup.conf\" beside QmBackup.Cfg, or\n"
+    "as QMB_<KEY> variables, which win over the file:\n";
 
 constexpr const char* UsageTail =
     "\n"
@@ -63,6 +93,13 @@ void WriteUsage(std::FILE* out) {
     text += text.size() + 2 > HelpColumn ? "\n" + std::string(HelpColumn, ' ') : std::string(HelpColumn - text.size(), ' ');
     for (char c : row.Help) text += c == '\n' ? "\n" + std::string(HelpColumn, ' ') : std::string(1, c);
     std::fprintf(out, "%s\n", text.c_str());
+  }
+  std::fputs(SettingsHead, out);
+  for (const SettingRow& row : SettingRows()) {
+    if (!row.InUse) continue;
+    std::string text = "  " + std::string(row.Key);
+    text += text.size() + 2 > HelpColumn ? "\n" + std::string(HelpColumn, ' ') : std::string(HelpColumn - text.size(), ' ');
+    std::fprintf(out, "%s%s\n", text.c_str(), Wrapped(row.Help).c_str());
   }
   std::fputs(UsageTail, out);
 }

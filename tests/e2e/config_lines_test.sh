@@ -169,10 +169,16 @@ D=$q/w; ARGS=(--show-config); qmb
 check "grep -qxF 'Quillmar Path = $q/bbs\\' '$q/w/out' && grep -qxF 'Archiver Path = $q/bbs\\Archive\\' '$q/w/out'" \
   "--set without QmBackup.Cfg: the home from QUILLMAR, as the editor takes it"
 
-# --- the man page lists every key --show-config prints ----------------------
+# --- the man page and --help list every key --show-config prints ------------
+man_settings=$(sed -n '/^\.SH THE SETTINGS FILE/,/^\.SH [^T]/p' "$SRC/docs/qmbackup.1")
+"$QMB" --help >"$WORK/help"
 for key in $(grep -oE '^[a-z_]+ =' "$d/out" | cut -d' ' -f1); do
-  check "sed -n '/^\\.SH THE SETTINGS FILE/,/^\\.SH /p' '$SRC/docs/qmbackup.1' | grep -qxF '.B $key'" \
-    "man page: the key $key in THE SETTINGS FILE"
+  check "grep -qxF '.B $key' <<<\"\$man_settings\"" "man page: the key $key in THE SETTINGS FILE"
+  # Its help line, as --help gives it (wrapped there), in its man page entry.
+  help=$(awk -v k="$key" '$1 == k && /^  [a-z]/ { on = 1; sub(/^  [a-z_]+ +/, ""); printf "%s", $0; next }
+    on && /^                      [^ ]/ { sub(/^ +/, ""); printf " %s", $0; next } { on = 0 }' "$WORK/help")
+  check '[ -n "$help" ]' "--help: the key $key"
+  check "tr '\n' ' ' <<<\"\$man_settings\" | grep -qiF \"\$help\"" "man page: the help of $key [$help]"
 done
 
 # --- the README's commands, as written -------------------------------------
