@@ -12,8 +12,6 @@
 #include <array>
 
 #include "config/backup_area.h"
-#include <cstdio>
-
 #include "config/record_file.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -31,7 +29,6 @@ constexpr SettingRow TextRow(std::string_view key, SettingKind kind, std::string
 constexpr SettingRow AreasRow(std::string_view key, std::string_view help, std::uint16_t Settings::*field) {
   SettingRow row{key, SettingKind::AreaList, "", help};
   row.Areas = field;
-  row.InUse = false;
   return row;
 }
 constexpr SettingRow NumberRow(std::string_view key, std::string_view value, unsigned min, unsigned max,
@@ -40,6 +37,11 @@ constexpr SettingRow NumberRow(std::string_view key, std::string_view value, uns
   row.Number = field;
   row.Min = min;
   row.Max = max;
+  return row;
+}
+// A row that no run acts on yet (see SettingRow::InUse); the work that
+// makes a run act on it drops this wrapper from its row.
+constexpr SettingRow NotYetUsed(SettingRow row) {
   row.InUse = false;
   return row;
 }
@@ -49,10 +51,12 @@ constexpr std::array Rows{
             "rclone remote and path that receives a copy of every new combined archive", &Settings::Offsite),
     TextRow("metrics_file", SettingKind::Path,
             "file that receives the run's metrics in the Prometheus text format", &Settings::MetricsFile),
-    AreasRow("subdirectories", "areas whose subdirectories are backed up as well", &Settings::Subdirectories),
-    AreasRow("no_subdirectories", "areas whose subdirectories are never backed up", &Settings::NoSubdirectories),
-    NumberRow("full_every", "7", 1, 365, "nights from one full rebuild of the area archives to the next",
-              &Settings::FullEvery),
+    NotYetUsed(AreasRow("subdirectories", "areas whose subdirectories are backed up as well",
+                        &Settings::Subdirectories)),
+    NotYetUsed(AreasRow("no_subdirectories", "areas whose subdirectories are never backed up",
+                        &Settings::NoSubdirectories)),
+    NotYetUsed(NumberRow("full_every", "7", 1, 365, "nights from one full rebuild of the area archives to the next",
+                         &Settings::FullEvery)),
 };
 
 // A settings file is a few lines; anything this long is some other file.

@@ -48,7 +48,7 @@ struct SettingRow {
   unsigned Min = 0, Max = 0;                        // Number
   // Whether a run acts on it yet: a key that none does is read and checked
   // (so a file that names it is not refused) but neither printed by
-  // --show-config nor listed in the manual page.
+  // --show-config and --help nor named in a refusal or the manual page.
   bool InUse = true;
 };
 
