@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // area_archiving.cpp: the first half of a backup, one archive per area.
 //
-// The archiver runs in the directory that was current when the run started;
-// the archive path is as absolute as Config.BackupPath is. A run that was
-// not found, could not start, exited non-zero or was killed is marked as
-// failed rather than done, so the end of the run can say so, and whatever
-// it left of its archive is removed: a half-written area archive must not
-// be packed as if it were whole. A run that ends before its clean-up
-// (Ctrl-C, SIGTERM, a run-time error stop) removes the area archives on its
-// way out through an exit procedure, as the clean-up would have.
+// The archiver runs in the directory that was current when the run started
+// and makes its archive, and its temporary files, in the run's own work
+// directory inside the backup directory (work_dir.h): no entry of the
+// backup directory itself is removed or written here, so a host file named
+// like an area archive is safe there. A run that was not found, could not
+// start, exited non-zero or was killed is marked as failed rather than
+// done, so the end of the run can say so, and whatever it left of its
+// archive is removed: a half-written area archive must not be packed as if
+// it were whole. A run that ends before its clean-up (Ctrl-C, SIGTERM, a
+// run-time error stop) removes the work directory on its way out.
 #include "backup/area_archiving.h"
 
 #include "backup/archive_check.h"
@@ -25,6 +27,7 @@
 #include "backup/unread_files.h"
 #include "backup/run_screen.h"
 #include "backup/run_summary.h"
+#include "backup/work_dir.h"
 #include "console/multitasker.h"
 #include "console/run_output.h"
 #include "platform/dos_entry.h"
@@ -33,38 +36,14 @@
 #include "platform/dos_scan.h"
 #include "platform/dos_temp.h"
 #include "platform/path_helpers.h"
-#include "platform/process_exit.h"
 #include "platform/text.h"
 #include "runtime/run_error.h"
 
 namespace {
 
-// Where this run's area archives are, for the exit procedure: the backup
-// directory as a full DOS path, and the row's extension.
-LString<255> AreaArchiveDir;
-ArchiveExt AreaArchiveExt;
-dos::ExitProcFn PreviousExitProc;
-bool ExitProcInstalled;
-
 void EraseAreaArchive(std::string_view dir, int area, ArchiveExt ext) {
   const std::string name = std::string(dir) + AreaArchiveName(area, ext);
-  if (FileExists(name)) dos::EraseFile(name);  // best effort at the end
-}
-
-void AreaArchivesExitProc() {
-  for (int area = 1; area <= AreaCount; ++area) EraseAreaArchive(AreaArchiveDir.View(), area, AreaArchiveExt);
-  ExitProcInstalled = false;
-  dos::SetExitProc(PreviousExitProc);
-}
-
-void GuardAreaArchives(const BackupConfig& config, ArchiveExt ext) {
-  // The archiver takes a relative backup path from the current directory.
-  AreaArchiveDir = InCurrentDir(config.BackupPath.View());
-  AreaArchiveExt = ext;
-  if (ExitProcInstalled) return;
-  PreviousExitProc = dos::GetExitProc();
-  dos::SetExitProc(AreaArchivesExitProc);
-  ExitProcInstalled = true;
+  if (FileAt(name)) dos::EraseFile(name);
 }
 
 }  // namespace
@@ -97,9 +76,9 @@ bool AreaIsEnabled(const BackupConfig& config, int area) {
 }
 
 CommandTail AreaTail(const BackupConfig& config, const HostConfig& hostCfg,
-                     const ArchiverEntry& row, int area) {
+                     const ArchiverEntry& row, int area, std::string_view archiveDir) {
   TailText archive{};
-  archive.Assign(config.BackupPath.View());
+  archive.Assign(archiveDir);
   archive.Append(AreaArchiveName(area, ArchiveExt(row)));
   TailText files{};
   files.Assign(AreaDirectory(config, hostCfg, area));
@@ -122,23 +101,6 @@ namespace {
 // "Data Directory": the slot's label, which the report lines begin with.
 std::string Label(int area) { return std::string(Area(area).Label); }
 
-// Remove every entry of the backup directory named like an area archive of
-// this extension (any case): a file, or a link as a link, never its target.
-// A directory of such a name cannot be removed: its area is blocked.
-void CleanBackupDirectory(std::string_view backupDir, ArchiveExt ext, bool blocked[AreaCount + 1]) {
-  std::vector<dos::ScanEntry> entries;
-  if (dos::ScanDirectory(std::string(backupDir) + "*.*", entries) != 0) return;
-  for (const dos::ScanEntry& e : entries) {
-    const int area = AreaOfArchiveName(e.Name, ext);
-    if (area == 0) continue;
-    std::string path = std::string(backupDir) + e.Name;
-    if (dos::IsLink(path) || e.Kind != dos::EntryKind::Directory) {
-      if (dos::EraseFile(path) != 0) blocked[area] = true;
-    } else {
-      blocked[area] = true;
-    }
-  }
-}
 
 // Read the area archive back: it must test good and list every file the
 // scan handed over, unless the file changed while it was packed or this
@@ -238,13 +200,23 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
   const ArchiverEntry& row = ArchiverRow(archivers, config.ArchiverIndex);
   LString<12> program = row.Program;
   const ArchiveExt ext(row);
-  GuardAreaArchives(config, ext);
-  const std::string backupDir(AreaArchiveDir.View());
+  // The archiver takes a relative backup path from the current directory.
+  const std::string backupDir(InCurrentDir(config.BackupPath.View()).View());
   outcome.ArchiverProgram.assign(TrimRight(program.View()));
   outcome.CombinedName = CombinedArchiveName(baseName, ext);
   outcome.BackupDir = backupDir;
-  bool blocked[AreaCount + 1] = {};
-  CleanBackupDirectory(backupDir, ext, blocked);
+  // Under the run lock: what killed runs left goes before this run's own.
+  RemoveLeftovers(backupDir);
+  LString<255> made{};
+  const int workError = MakeWorkDir(backupDir, made);
+  outcome.WorkDir = made.View();
+  // The archives are named as the backup path is given: a relative one
+  // stays relative, as the archiver always had it.
+  std::string workDir = outcome.WorkDir;
+  if (workError == 0 && !IsAbsolute(config.BackupPath.View())) {
+    const std::string_view own = std::string_view(workDir).substr(0, workDir.size() - 1);
+    workDir = std::string(config.BackupPath.View()) + std::string(own.substr(own.find_last_of('\\') + 1)) + "\\";
+  }
 
   // The backup this run replaces: the last copies of files left out tonight.
   const std::string previous =
@@ -263,7 +235,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
       continue;
     }
     MarkArea(slot, SlotState::Busy);
-    const std::string archive = backupDir + AreaArchiveName(area, ext);
+    const std::string archive = workDir + AreaArchiveName(area, ext);
     const std::string dir(AreaDirectory(config, hostCfg, area));
     // The backup directory as an area: the program's own files there are
     // no part of the installation, and packing them would grow every night.
@@ -277,14 +249,14 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     report.Own = scan.Own;
     if (scan.Error == 0) WarnLeftOut(Label(area), HostPathText(dir), scan, covered);
 
-    if (blocked[area]) {
-      outcome.Fail(area, FailCause::NotRemovable, {}, HostPathText(archive));
-    } else if (scan.Error != 0) {
+    if (scan.Error != 0) {
       outcome.Fail(area, FailCause::DirectoryMissing, RunOf(scan.Error, 0), HostPathText(dir));
     } else if (scan.Files.empty()) {
       report.Result = SlotResult::Empty;
       RunLine(LineKind::Warning, Label(area) + " (" + HostPathText(dir) + "): no file matches " +
                                      std::string(AreaMask(config, area)) + ", nothing to archive");
+    } else if (workError != 0) {
+      outcome.Fail(area, FailCause::NoWorkDir, RunOf(workError, 0), HostPathText(backupDir));
     } else {
       // Files the archiver cannot store, or a restore not give back, are
       // left out of its run and named; the rest is packed.
@@ -297,7 +269,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
       if (kept.empty()) {
         report.Result = SlotResult::Empty;  // nothing it can store: its last copy is carried
       } else {
-        CommandTail tail = AreaTail(config, hostCfg, row, area);
+        CommandTail tail = AreaTail(config, hostCfg, row, area, workDir);
         for (const std::string& x : exclude) {
           tail.Text.Append(" -x");
           tail.Text.Append(x);
@@ -313,14 +285,14 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
         const bool unread = !run.Succeeded() && SaysFilesUnread(ext, run);
         if (!run.Succeeded() && !unread)
           outcome.Fail(area, run);
-        else if (!FileExists(archive))
+        else if (!FileAt(archive))
           outcome.Fail(area, FailCause::ArchiveMissing, run, HostPathText(archive));
         else
           VerifyAreaArchive(runner, area, archive, dir, kept, unread ? &run : nullptr, outcome);
         if (!restampDir.Empty()) dos::RemoveTempDir(restampDir.View());
         // The last backed-up copies of the files left out stay restorable.
         if (report.Result == SlotResult::Done && !report.Omitted.empty()) {
-          const OmittedCarry carry{previous, AreaArchiveName(area, ext), archive, backupDir,
+          const OmittedCarry carry{previous, AreaArchiveName(area, ext), archive, outcome.WorkDir,
                                    std::string(config.ArchiverPath.View()), &row};
           if (!CarryOmittedFiles(runner, carry, Label(area), report)) {
             outcome.Fail(area, FailCause::CarryFailed, {}, HostPathText(previous));
@@ -335,7 +307,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     } else if (report.Result == SlotResult::Empty) {
       MarkArea(slot, SlotState::Empty);
     } else {
-      if (!blocked[area]) EraseAreaArchive(backupDir, area, ext);
+      if (workError == 0) EraseAreaArchive(workDir, area, ext);
       MarkArea(slot, SlotState::Failed);
     }
     WriteAreaLine(outcome, config, area);

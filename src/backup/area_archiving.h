@@ -11,18 +11,21 @@
 #include "config/backup_config.h"
 #include "config/host_config.h"
 
-// Make the backup directory when missing and remove every entry there named
-// like an area archive of this extension (a directory of such a name fails
-// its area). Then for each area 1..10 in order: an enabled area is marked
-// busy; a directory that cannot be searched fails it, one that matches no
-// file leaves it empty (no run, a warning line); otherwise the archiver
-// (config.ArchiverPath + the row's program, through runner) packs it into
-// {Area}.{ext} in config.BackupPath, and the archive is read back: tested
-// good and listing every file the scan found (unless it changed meanwhile)
-// it is done, else failed and removed. Any other area is skipped. When the
-// backup directory is the area's own, the program's files there (see
-// OwnFilePatterns, baseName the combined archive's) are left out. Every
-// slot's result goes into outcome; the current directory is left as it was.
+// Make the backup directory when missing, remove the leftovers of runs
+// that were stopped before their clean-up (work_dir.h) and make this run's
+// work directory there (outcome.WorkDir; when it cannot be made, every
+// area with files to pack fails). Then for each area 1..10 in order: an
+// enabled area is marked busy; a directory that cannot be searched fails
+// it, one that matches no file leaves it empty (no run, a warning line);
+// otherwise the archiver (config.ArchiverPath + the row's program, through
+// runner) packs it into {Area}.{ext} in the work directory, and the
+// archive is read back: tested good and listing every file the scan found
+// (unless it changed meanwhile) it is done, with its size in the slot,
+// else failed and removed. Any other area is skipped. When the backup
+// directory is the area's own, the program's files there (see
+// OwnFilePatterns, baseName the combined archive's) are left out. Nothing
+// in the backup directory itself is removed. Every slot's result goes into
+// outcome; the current directory is left as it was.
 void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverTable& archivers,
                   std::string_view baseName, ChildRunner& runner, BackupOutcome& outcome);
 
@@ -36,7 +39,9 @@ std::string_view AreaMask(const BackupConfig& config, int area);
 // True when area 1..10 is archived: a host area by its Config.AreaEnabled
 // flag, an extra area by a non-empty path naming an existing directory.
 bool AreaIsEnabled(const BackupConfig& config, int area);
-// The tail that packs area 1..10: switches, blank, backup path, name stem,
-// extension (its blank included), the area's directory and mask. Never cut.
+// The tail that packs area 1..10 into archiveDir (a DOS directory with its
+// closing backslash): switches, blank, archiveDir, the area archive's name
+// and the blank of the table's extension, the area's directory and mask.
+// Never cut.
 CommandTail AreaTail(const BackupConfig& config, const HostConfig& hostCfg,
-                     const ArchiverEntry& row, int area);
+                     const ArchiverEntry& row, int area, std::string_view archiveDir);

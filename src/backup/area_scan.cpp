@@ -38,19 +38,26 @@ struct AreaVisitor : dos::ScanVisitor {
   AreaScan& Scan;
   const std::vector<std::string>& Exclude;
   AreaVisitor(AreaScan& scan, const std::vector<std::string>& exclude) : Scan(scan), Exclude(exclude) {}
+  bool IsExcluded(std::string_view name) const {
+    for (const std::string& x : Exclude)
+      if (dos::WildcardMatch(x, name)) return true;
+    return false;
+  }
   void Matched(std::size_t count, std::size_t nameBytes) override { Scan.Files.Reserve(count, nameBytes); }
   void Entry(std::string_view name, dos::EntryKind kind, const dos::FileStamp& stamp) override {
     switch (kind) {
-      case dos::EntryKind::Directory: Scan.Subdirs.Add(name); return;
+      case dos::EntryKind::Directory:
+        if (IsExcluded(name)) Scan.Own.Add(name);  // a run's work directory
+        else Scan.Subdirs.Add(name);
+        return;
       case dos::EntryKind::Special:
       case dos::EntryKind::DanglingLink: Scan.Special.Add(name); return;
       case dos::EntryKind::File: break;
     }
-    for (const std::string& x : Exclude)
-      if (dos::WildcardMatch(x, name)) {
-        Scan.Own.Add(name);
-        return;
-      }
+    if (IsExcluded(name)) {
+      Scan.Own.Add(name);
+      return;
+    }
     Scan.Bytes += stamp.Size;
     Scan.Files.Add(name, stamp);
   }

@@ -59,7 +59,8 @@ struct AreaScan {
 };
 
 // Scan dir (a DOS directory ending in "\" or "/", or empty for the current
-// directory; without its closing separator it names the same) for mask. Names matching any of the DOS patterns in exclude
-// are counted in Own, not in Files.
+// directory; without its closing separator it names the same) for mask.
+// Entries (files or directories) matching any of the DOS patterns in
+// exclude are counted in Own, not in Files or Subdirs.
 AreaScan ScanArea(std::string_view dir, std::string_view mask,
                   const std::vector<std::string>& exclude = {});

@@ -28,7 +28,7 @@ enum class SlotResult : std::uint8_t {
 enum class FailCause : std::uint8_t {
   None,
   DirectoryMissing,   // the area's directory is missing or cannot be searched
-  NotRemovable,       // a directory (or undeletable entry) holds the area archive's name
+  NoWorkDir,          // the run's work directory could not be made in the backup directory
   ProgramNotFound,    // the archiver was not found
   StartFailed,        // it could not be started (Run.Error)
   ExitStatus,         // it ended with a non-zero exit status (Run.ExitStatus)
@@ -73,7 +73,7 @@ struct SlotReport {
   std::string Detail;         // names, Linux paths: what the cause is about
   std::uint64_t Files = 0;    // files handed to the archiver
   std::uint64_t Bytes = 0;    // their bytes, as scanned
-  std::uint64_t ArchiveSize = 0;  // bytes of the verified archive
+  std::uint64_t ArchiveSize = 0;  // bytes of the verified or carried archive, as packed into the combined one
   int Changed = 0;            // files that changed while they were packed (a warning)
   LeftOut Subdirs, Special, Own;  // what the area's scan found and no archiver takes
   bool Carried = false;       // the previous copy went into the new combined archive
@@ -88,6 +88,7 @@ struct BackupOutcome {
   std::string ArchiverProgram;  // "PkZip.Exe"
   std::string CombinedName;     // "QMBackup.Zip"
   std::string BackupDir;        // the backup directory as a full DOS path
+  std::string WorkDir;          // this run's work directory in it (closing backslash); empty when none
 
   SlotReport Slot[CombinedSlot + 1];  // areas 1..AreaCount, then the combined slot; [0] unused
 

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// combined_archive.cpp: the second half of a backup, and the clean-up.
+// combined_archive.cpp: the second half of a backup.
 //
-// The previous combined archive is never destroyed before a new one exists:
-// the archiver writes a temporary file in the backup directory, which is
-// renamed over {BaseName}.{ext} only after a successful run. While that file
-// exists an exit procedure is in the chain, so a run-time error stop, Ctrl-C
-// or SIGTERM removes it too. The file's name is the one piece of state the
-// exit procedure needs, and so lives at file scope.
+// The previous combined archive is never destroyed before a new one exists
+// and is on the disk: the archiver packs the run's work directory (where
+// the area archives are, so the members keep their bare names) into a
+// temporary file there, which is read back against the run's own list of
+// what it packed, flushed, renamed over {BaseName}.{ext} in the backup
+// directory, and the directory flushed (durable_files.h). Whatever stays
+// in the work directory goes with it when the run ends (work_dir.h).
 #include "backup/combined_archive.h"
 
 #include <ctime>
@@ -24,48 +25,10 @@
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_temp.h"
+#include "platform/durable_files.h"
 #include "platform/path_helpers.h"
-#include "platform/process_exit.h"
 #include "platform/text.h"
 #include "runtime/run_error.h"
-
-namespace {
-
-LString<255> PendingTemp;          // full DOS path of the temporary archive
-dos::ExitProcFn PreviousExitProc;  // the chain below ours while installed
-bool ExitProcInstalled;
-
-void RemovePendingTemp() {
-  if (PendingTemp.Empty()) return;
-  if (FileExists(PendingTemp.View())) dos::EraseFile(PendingTemp.View());
-  PendingTemp.Clear();
-}
-
-void TempExitProc() {
-  RemovePendingTemp();
-  ExitProcInstalled = false;
-  dos::SetExitProc(PreviousExitProc);
-}
-
-void GuardTemp(std::string_view fullPath) {
-  PendingTemp.Assign(fullPath);
-  if (ExitProcInstalled) return;
-  PreviousExitProc = dos::GetExitProc();
-  dos::SetExitProc(TempExitProc);
-  ExitProcInstalled = true;
-}
-
-// The temporary file is gone (renamed or removed): leave the chain when
-// nothing was installed above us; otherwise our procedure stays, harmless.
-void ReleaseTemp() {
-  RemovePendingTemp();
-  if (ExitProcInstalled && dos::GetExitProc() == TempExitProc) {
-    dos::SetExitProc(PreviousExitProc);
-    ExitProcInstalled = false;
-  }
-}
-
-}  // namespace
 
 CommandTail CombinedTail(const BackupConfig& config, const ArchiverEntry& row,
                          std::string_view archive, const bool* packed) {
@@ -98,12 +61,18 @@ CommandTail CombinedTail(const BackupConfig& config, const ArchiverEntry& row,
 
 namespace {
 
-// The combined archive this run replaces, in the current (backup)
-// directory: {BaseName}.{ext}; with dated backups under their own name, the
-// newest dated archive. Empty when there is none.
-std::string PreviousArchive(std::string_view target, ArchiveExt ext, bool dated) {
-  if (!dated) return FileExists(target) ? std::string(target) : std::string();
-  return std::string(NewestArchiveOf("", DatedArchiveNames("", ext)).View());
+// The combined archive this run replaces, in backupDir: target; with dated
+// backups under their own name, the newest dated archive. Its full DOS
+// path; empty when there is none.
+std::string PreviousArchive(std::string_view backupDir, const std::string& target, ArchiveExt ext, bool dated) {
+  if (!dated) return FileAt(target) ? target : std::string();
+  return std::string(NewestArchiveOf(backupDir, DatedArchiveNames(backupDir, ext)).View());
+}
+
+// The last component of a DOS path.
+std::string_view NameOf(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\:");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
 // "YYYY-MM-DD hh:mm:ss" of a file's last write, in local time.
@@ -118,10 +87,10 @@ std::string DateOfFile(std::string_view path) {
 
 // An area without an archive of its own this run takes its copy from the
 // previous combined archive, when that holds one: extracted by the reader
-// into a private directory of the run's own, tested, and moved under its
-// name into the backup directory (which holds no entry of that name since
-// the area archiving cleaned it). False when a copy was there but could not
-// be carried.
+// into a private directory inside the work directory (the current one),
+// tested, and moved under its name into the work directory, which holds no
+// entry of that name (the area's own failed archive was removed). Its size
+// goes into the slot. False when a copy was there but could not be carried.
 bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vector<ArchiveMember>& members,
                int area, ArchiveExt ext, BackupOutcome& outcome) {
   const std::string name = AreaArchiveName(area, ext);
@@ -152,17 +121,20 @@ bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vect
     return false;
   }
   slot.Carried = true;
+  dos::FileStamp stamp{};
+  slot.ArchiveSize = dos::StampOf(name, stamp) == 0 ? stamp.Size : 0;
   // Not every format gives the reader a member's time (7z shows none for
   // ARJ): the copy is then dated by the archive that held it.
   slot.CarriedDate = copy->Modified.empty() ? DateOfFile(previous) : copy->Modified;
   RunLine(LineKind::Warning, std::string(Area(area).Label) + ": the copy of " + slot.CarriedDate + " from " +
-                                 previous + " is carried over into the new combined archive");
+                                 std::string(NameOf(previous)) + " is carried over into the new combined archive");
   return true;
 }
 
-// The new combined archive must test good and list every area archive
-// packed into it, with its size.
-bool VerifyCombined(ChildRunner& runner, std::string_view temp, const std::vector<std::string>& packed,
+// The new combined archive must test good and list every area archive of
+// expected (the run's own list: what it made, verified or carried, with the
+// size it had then), whatever the directory holds by now.
+bool VerifyCombined(ChildRunner& runner, std::string_view temp, const ScannedFiles& expected,
                     BackupOutcome& outcome) {
   ReaderRun test = TestArchive(runner, temp);
   if (test.Status == ReaderStatus::NoReader) {
@@ -173,11 +145,6 @@ bool VerifyCombined(ChildRunner& runner, std::string_view temp, const std::vecto
   if (!test.Good() || !ListArchive(runner, temp, members).Good()) {
     outcome.Fail(CombinedSlot, FailCause::TestFailed, test.Run, HostPathText(temp));
     return false;
-  }
-  ScannedFiles expected;
-  for (const std::string& name : packed) {
-    dos::FileStamp stamp{};
-    if (dos::StampOf(name, stamp) == 0) expected.Add(name, stamp);
   }
   // Nothing changes the area archives meanwhile: every difference counts.
   ListingCheck check = CheckListing(expected, members, [](std::string_view) { return std::nullopt; });
@@ -197,30 +164,26 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
   LString<12> program = row.Program;
   const ArchiveExt ext(row);
   MarkArea(CombinedSlot, SlotState::Busy);
+  const std::string backupDir = outcome.BackupDir;
+  const std::string& workDir = outcome.WorkDir;
   CheckIoAt(ChangeToDir(config.BackupPath.View()), config.BackupPath.View());
 
-  const std::string target = CombinedArchiveName(baseName, ext);
+  const std::string target = backupDir + CombinedArchiveName(baseName, ext);
   // The old archive stays until the new one exists; one that could not be
   // replaced still stops the run here, before any work is done.
-  if (FileExists(target)) {
+  if (FileAt(target)) {
     std::uint8_t attr = 0;
     CheckIoAt(dos::GetFileAttr(target, attr), target);
     if (attr & dos::ReadOnly) RunErrorAt(dos::AccessDenied, target);
   }
   ReleaseTimeslice();
-
+  // The archiver packs the work directory's bare names.
+  if (!workDir.empty()) CheckIoAt(ChangeToDir(workDir), workDir);
   const std::string tempName = TempArchiveName(ext);
-  LString<255> tempFull = InCurrentDir(tempName);
-  GuardTemp(tempFull.View());
-  // A leftover of a run that was killed outright would be updated, not made
-  // anew; a planted symlink (dangling too) would make the archiver write
-  // through it. Only the name goes, never a link's target.
-  if (FileExists(tempFull.View()) || dos::IsLink(tempFull.View()))
-    CheckIoAt(dos::EraseFile(tempFull.View()), tempFull.View());
 
   // Areas that made no verified archive of their own keep their last copy.
   const bool dated = config.DatedBackups && IsDatedBaseName(baseName);
-  const std::string previous = PreviousArchive(target, ext, dated);
+  const std::string previous = PreviousArchive(backupDir, target, ext, dated);
   bool carryFailed = false;
   std::vector<ArchiveMember> previousMembers;
   bool previousListed = false;
@@ -229,7 +192,8 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
     if (previous.empty() || (r != SlotResult::Failed && r != SlotResult::Empty)) continue;
     if (!previousListed) {
       previousListed = true;
-      if (!TestArchive(runner, previous).Good() || !ListArchive(runner, previous, previousMembers).Good()) {
+      if (workDir.empty() || !TestArchive(runner, previous).Good() ||
+          !ListArchive(runner, previous, previousMembers).Good()) {
         carryFailed = true;
         previousMembers.clear();
       }
@@ -241,37 +205,31 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
     }
   }
 
+  // What goes in, from the run's own record, never from what the directory
+  // holds: an area archive that vanished meanwhile must be missed.
   bool packed[AreaCount + 1] = {};
-  std::vector<std::string> packedNames;
+  ScannedFiles expected;
   for (int area = 1; area <= AreaCount; ++area) {
     const SlotReport& slot = outcome.Slot[area];
-    packed[area] = slot.Result == SlotResult::Done || slot.Carried;
-    if (area > HostAreaCount) packed[area] = FileExists(AreaArchiveName(area, ext));
-    if (packed[area]) packedNames.push_back(AreaArchiveName(area, ext));
+    packed[area] = !workDir.empty() && (slot.Result == SlotResult::Done || slot.Carried);
+    if (!packed[area]) continue;
+    dos::FileStamp stamp{};
+    stamp.Size = slot.ArchiveSize;
+    expected.Add(AreaArchiveName(area, ext), stamp);
   }
 
-  // The archive is named with the backup path, as the area archives were;
-  // a relative backup path is already current, so the full path serves.
-  LString<255> archive{};
-  if (IsAbsolute(config.BackupPath.View())) {
-    archive.Assign(config.BackupPath.View());
-    archive.Append(tempName);
-  } else {
-    archive = InCurrentDir(tempName);
-  }
-  CommandTail tail = CombinedTail(config, row, archive.View(), packed);
+  const std::string archive = workDir + tempName;
+  CommandTail tail = CombinedTail(config, row, archive, packed);
   // With nothing to pack there is no archiver run and no new archive; the
   // slot failed only when an area did.
-  CommandTail head{};
-  head.AddSwitches(row.Switches.View());
-  if (tail.Count == head.Count + 1) {
-    ReleaseTemp();
+  if (expected.empty()) {
     if (outcome.AnyFailed()) {
       outcome.Fail(CombinedSlot, FailCause::ArchiveMissing);
       MarkArea(CombinedSlot, SlotState::Failed);
     } else {
       MarkArea(CombinedSlot, SlotState::Skipped);
     }
+    CheckIoAt(ChangeToDir(backupDir), backupDir);
     ReleaseTimeslice();
     return;
   }
@@ -282,37 +240,25 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
   if (!keepPrevious) run = RunArchiver(runner, config.ArchiverPath.View(), program.View(), tail);
 
   if (keepPrevious) {
-    ReleaseTemp();
     outcome.Fail(CombinedSlot, FailCause::HeldBack, {}, HostPathText(previous));
     MarkArea(CombinedSlot, SlotState::Skipped);  // held back on purpose: not an archiver's failure
   } else if (!run.Succeeded() || !FileExists(tempName)) {
-    ReleaseTemp();
     outcome.Fail(CombinedSlot, run);
     MarkArea(CombinedSlot, SlotState::Failed);
-  } else if (!VerifyCombined(runner, tempName, packedNames, outcome)) {
-    ReleaseTemp();
+  } else if (!VerifyCombined(runner, tempName, expected, outcome)) {
     MarkArea(CombinedSlot, SlotState::Failed);
   } else {
     dos::FileStamp stamp{};
     if (dos::StampOf(tempName, stamp) == 0) outcome.Slot[CombinedSlot].ArchiveSize = stamp.Size;
-    if (dos::ReplaceFile(tempName, target) == 0) {
-      ReleaseTemp();
+    // On the disk under its name before anything old goes.
+    if (dos::DurableReplace(tempName, target) == 0) {
       outcome.Slot[CombinedSlot].Result = SlotResult::Done;
       MarkArea(CombinedSlot, SlotState::Done);
     } else {
-      ReleaseTemp();
       outcome.Fail(CombinedSlot, FailCause::ArchiveMissing, {}, HostPathText(target));
       MarkArea(CombinedSlot, SlotState::Failed);
     }
   }
-  ReleaseTimeslice();
-}
-
-void DeleteAreaArchives(BackupConfig config, ArchiverTable archivers, std::string_view backupDir) {
-  const ArchiveExt ext(ArchiverRow(archivers, config.ArchiverIndex));
-  for (int area = 1; area <= AreaCount; ++area) {
-    const std::string name = std::string(backupDir) + AreaArchiveName(area, ext);
-    if (FileExists(name)) CheckIoAt(dos::EraseFile(name), name);
-  }
+  CheckIoAt(ChangeToDir(backupDir), backupDir);
   ReleaseTimeslice();
 }

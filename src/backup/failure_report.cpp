@@ -23,7 +23,7 @@ void Line(std::string_view text) { RunLine(LineKind::Failure, text); }
 // The kinds of advice, each given once however many slots call for it.
 enum Advice {
   NoAdvice, InstallProgram, CheckPaths, RunPermission, DosProgram, ArchiverSays, RunAgain, BackupSpace,
-  InstallReader, ClearName, ReaderStopped, AdviceCount
+  InstallReader, ReaderStopped, AdviceCount
 };
 
 Advice AdviceForRun(const ChildRun& run) {
@@ -41,7 +41,7 @@ Advice AdviceForRun(const ChildRun& run) {
 Advice AdviceFor(const SlotReport& slot) {
   switch (slot.Cause) {
     case FailCause::DirectoryMissing: return CheckPaths;
-    case FailCause::NotRemovable: return ClearName;
+    case FailCause::NoWorkDir: return BackupSpace;
     case FailCause::ProgramNotFound: return InstallProgram;
     case FailCause::ExitStatus: return ArchiverSays;
     case FailCause::Signal: return RunAgain;
@@ -68,7 +68,6 @@ const char* AdviceText(Advice a) {
     case BackupSpace: return "Check the free space and permissions of the backup directory, then run again.";
     case InstallReader: return "Install 7-Zip (Debian package p7zip-full): archives are read back with it.";
     case ReaderStopped: return "7-Zip was stopped from outside (killed, or out of memory): run the backup again.";
-    case ClearName: return "Move away what stands in the backup directory under an area archive's name.";
     default: return "";
   }
 }
@@ -104,7 +103,12 @@ std::string SlotCause(const SlotReport& slot, std::string_view programName) {
   const std::string program(programName);
   switch (slot.Cause) {
     case FailCause::DirectoryMissing: return DirectoryCause(slot);
-    case FailCause::NotRemovable: return slot.Detail + " is in the way of its archive and cannot be removed";
+    case FailCause::NoWorkDir: {
+      const std::string why = slot.Run.Error == dos::AccessDenied ? "permission denied"
+                              : slot.Run.Error == dos::DiskWriteError ? "the disk is full"
+                                                                      : "DOS error " + std::to_string(slot.Run.Error);
+      return "the backup directory " + slot.Detail + " cannot take the run's work directory (" + why + ")";
+    }
     case FailCause::ProgramNotFound: {
       // The search's own words begin with the name: "PkZip.Exe, looked for as ...".
       std::string_view where = slot.Run.Detail;

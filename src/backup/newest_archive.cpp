@@ -47,7 +47,7 @@ LString<255> NewestArchiveOf(std::string_view dir, const std::vector<std::string
   for (const std::string& name : names) {
     const LString<255> path = Joined(dir, name);
     std::uint32_t time = 0;
-    if (!FileExists(path.View()) || dos::IsLink(path.View())) continue;
+    if (!FileAt(path.View()) || dos::IsLink(path.View())) continue;
     if (dos::GetFileTime(path.View(), time) != dos::Ok) continue;
     if (newest.Empty() || time > newestTime) {
       newest = path;

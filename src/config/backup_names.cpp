@@ -107,11 +107,11 @@ std::string TempArchiveName(ArchiveExt ext) { return std::string(TempArchiveStem
 
 std::vector<std::string> OwnFilePatterns(ArchiveExt ext, std::string_view baseName) {
   std::vector<std::string> patterns;
-  for (int area = 1; area <= AreaCount; ++area) patterns.push_back(AreaArchiveName(area, ext));
   if (!baseName.empty()) patterns.push_back(CombinedArchiveName(baseName, ext));
   patterns.push_back(UsualArchiveName(ext));
   patterns.push_back(DatedArchivePattern(ext));
-  patterns.push_back(std::string(TempArchiveStem) + "*");
   patterns.push_back(std::string(LockFileName));
+  patterns.push_back(std::string(WorkDirPrefix) + "*");
+  patterns.push_back(std::string(CarryDirPrefix) + "*");
   return patterns;
 }

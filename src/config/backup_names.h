@@ -93,8 +93,10 @@ inline constexpr std::string_view CarryDirPrefix = "Qmb.Carry.";
 // The run lock in the backup directory.
 inline constexpr std::string_view LockFileName = "QmBackup.Lck";
 
-// The program's own files, as DOS wildcard patterns, for an area whose
-// directory is the backup directory: the area archives of ext, the
-// combined archive under baseName (when given) and the usual names
-// (QMBackup, QMB-????) of ext, the temporary names, the lock.
+// The program's own entries, as DOS wildcard patterns, for an area whose
+// directory is the backup directory: the combined archive under baseName
+// (when given) and the usual names (QMBackup, QMB-????) of ext, the lock,
+// the work and carry directories. Area archives and temporary archives
+// are made in the work directory only, so a file of such a name in the
+// backup directory is the host's, and is packed like any other.
 std::vector<std::string> OwnFilePatterns(ArchiveExt ext, std::string_view baseName);

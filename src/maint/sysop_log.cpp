@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/dos_fs.h"
+#include "platform/durable_files.h"
 #include "runtime/run_error.h"
 
 namespace {
@@ -129,4 +130,7 @@ void WriteSysopLog(HostConfig hostCfg, bool backupFailed, const ClockRec& now) {
   path.Append("Sysop.Log");
   // An existing file only: a missing log is never created.
   CheckIoAt(dos::AppendText(path.View(), entry.Bytes, entry.Len), path.View());
+  // The entry says the system is backed up: it reaches the disk now, as
+  // the archive it speaks of already has.
+  CheckIoAt(dos::FlushFile(path.View()), path.View());
 }

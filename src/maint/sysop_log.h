@@ -30,8 +30,9 @@ SysopLogEntry BuildSysopLogEntry(const ClockRec& now, bool backupFailed);
 // backupFailed: the run's archiver work failed; line 5 then says so.
 // Reads the date and time into Clock, appends the entry to
 // hostCfg.LogsPath + "Sysop.Log" (an existing file only; an end-of-file
-// mark in its last 128 bytes is cut off first). A failed file operation
-// ends the process with its error number (2, 3, 5, 101...).
+// mark in its last 128 bytes is cut off first) and flushes it to the
+// disk. A failed file operation ends the process with its error number
+// (2, 3, 5, 101...).
 void WriteSysopLog(HostConfig hostCfg, bool backupFailed);
 // The same for a given moment; Clock is left alone.
 void WriteSysopLog(HostConfig hostCfg, bool backupFailed, const ClockRec& now);

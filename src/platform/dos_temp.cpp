@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // dos_temp.cpp: mkdtemp in a DOS directory. The name is made random and
 // the directory created in one step, so no planted entry can stand in its
-// place.
+// place. A run holds its directory with flock(2) on the directory itself;
+// the tree is removed through descriptors (openat, unlinkat), so no link
+// met on the way, nor one swapped in meanwhile, leads out of it.
 #include "platform/dos_temp.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +65,83 @@ int RemoveTempDir(std::string_view dir) {
     ::closedir(d);
   }
   if (::rmdir(host.c_str()) != 0 && first == Ok) first = view::FromErrno(errno, PathNotFound);
+  return first;
+}
+
+int HoldTempDir(std::string_view dir) {
+  std::string host;
+  if (int err = ToHostPath(dir, host)) return err;
+  // Kept open on purpose, without a name: the lock lasts as long as the
+  // process (children do not inherit it).
+  const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return view::FromErrno(errno, PathNotFound);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return AccessDenied;
+  }
+  return Ok;
+}
+
+int ProbeTempDir(std::string_view dir) {
+  std::string host;
+  if (int err = ToHostPath(dir, host)) return err;
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0) return view::FromErrno(errno, PathNotFound);
+  if (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) return AccessDenied;
+  if (!S_ISDIR(st.st_mode)) return PathNotFound;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return view::FromErrno(errno, PathNotFound);
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // drops the probe's own lock at once
+  return held ? LockViolation : Ok;
+}
+
+namespace {
+
+// Empty the directory open as fd (which this takes over), depth first.
+int EmptyDirAt(int fd) {
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return AccessDenied;
+  }
+  int first = Ok;
+  auto note = [&first](int err) {
+    if (first == Ok) first = err;
+  };
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view n(e->d_name);
+    if (n == "." || n == "..") continue;
+    if (::unlinkat(::dirfd(d), e->d_name, 0) == 0) continue;
+    if (errno != EISDIR && errno != EPERM) {
+      if (errno != ENOENT) note(view::FromErrno(errno, FileNotFound));
+      continue;
+    }
+    const int sub = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) {
+      note(view::FromErrno(errno, PathNotFound));
+      continue;
+    }
+    if (int err = EmptyDirAt(sub)) note(err);
+    if (::unlinkat(::dirfd(d), e->d_name, AT_REMOVEDIR) != 0) note(view::FromErrno(errno, PathNotFound));
+  }
+  ::closedir(d);
+  return first;
+}
+
+}  // namespace
+
+int RemoveTree(std::string_view dir) {
+  std::string host;
+  if (int err = ToHostPath(dir, host)) return err;
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  struct stat st;
+  if (::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return AccessDenied;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return view::FromErrno(errno, PathNotFound);
+  int first = EmptyDirAt(fd);
+  if (::rmdir(host.c_str()) != 0 && first == Ok) first = view::FromErrno(errno, PathNotFound);
+  view::ForgetPath(host);
   return first;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/dos_fs.h"
+#include "platform/dos_scan.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ bool FileExists(std::string_view path) {
   if (path.empty()) return false;
   dos::SearchRec rec;
   return dos::FindFirst(path, dos::ReadOnly | dos::Hidden | dos::SysFile | dos::Archive, rec) == 0;
+}
+
+bool FileAt(std::string_view path) {
+  dos::FileStamp stamp{};
+  return !path.empty() && dos::StampOf(path, stamp) == 0;
 }
 
 bool DirExists(std::string_view path) {

@@ -11,6 +11,10 @@
 // A plain file (read-only, hidden, system included; never a directory)
 // matches path, cut to 79 characters.
 bool FileExists(std::string_view path);
+// A regular file (links followed) is at path now, however long the path:
+// for the program's own files, whose paths (in the run's work directory)
+// may be longer than a DOS name.
+bool FileAt(std::string_view path);
 // path (cut to 79 characters, with or without the closing backslash) names
 // an existing directory.
 bool DirExists(std::string_view path);

@@ -31,6 +31,7 @@
 #include "backup/run_screen.h"
 #include "backup/run_summary.h"
 #include "backup/space_need.h"
+#include "backup/work_dir.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "config/backup_names.h"
@@ -50,6 +51,7 @@
 #include "platform/file_lock.h"
 #include "platform/host_program.h"
 #include "platform/read_access.h"
+#include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
@@ -251,6 +253,18 @@ void CheckBackupDir(const BackupConfig& config) {
     Say(Verdict::Problem, "Backup Directory", Shown(dir, r) + ": a file, not a directory");
   else
     Say(Verdict::Problem, "Backup Directory", Shown(dir, r));
+}
+
+// The work and carry directories of runs stopped before their clean-up,
+// which the next run removes (with whatever archiver temporaries they
+// hold); a living run's are not among them.
+void CheckLeftovers(const BackupConfig& config) {
+  const std::vector<std::string> left = FindLeftovers(InCurrentDir(config.BackupPath.View()).View());
+  if (left.empty()) return;
+  std::string names;
+  for (const std::string& n : left) names += (names.empty() ? "" : ", ") + n;
+  Say(Verdict::Note, "Leftovers", names + ": left by a run stopped before its clean-up; the next run removes " +
+                                      (left.size() == 1 ? "it" : "them"));
 }
 
 void CheckSysopLog(const HostConfig& hostCfg) {
@@ -511,6 +525,7 @@ void CheckRun(const CommandLine& line) {
   CheckBackupDir(config);
   CheckRunLock(config);
   if (ValidArchiverIndex(index)) CheckFreeSpace(config, areaBytes, ext, baseName);
+  CheckLeftovers(config);
   if (haveHost) CheckSysopLog(hostCfg);
   CheckPurge(config);
   if (ValidArchiverIndex(index)) CheckKept(config, ext, baseName);

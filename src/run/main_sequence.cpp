@@ -16,6 +16,7 @@
 #include "backup/left_out_report.h"
 #include "backup/run_lock.h"
 #include "backup/run_summary.h"
+#include "backup/work_dir.h"
 #include "backup/run_screen.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
@@ -154,9 +155,6 @@ void RunMainSequence(const CommandLine& line) {
 
   SetInterruptedWhat("Backup");
   BackupOutcome outcome;
-  // The backup directory as a full path, taken before the combined
-  // archive's step makes it current.
-  const LString<255> backupDir = InCurrentDir(Config.BackupPath.View());
   TitleStep(Config.ScreenFades != 0);
   PrepareRunScreen();
   ArchiveAreas(Config, HostCfg, Archivers, BaseName.View(), HostChildRunner(), outcome);
@@ -166,7 +164,8 @@ void RunMainSequence(const CommandLine& line) {
   StopOutcome = &outcome;
   StopStartMs = startMs;
   SetStopReport(ReportOnStop);
-  DeleteAreaArchives(Config, Archivers, backupDir.View());
+  // The new combined archive is on the disk: the area archives may go.
+  RemoveWorkDir();
   WriteCombinedLine(outcome);
   // Only a clean run may purge: after a failed one the older archives may
   // be all that is left of some area, or of a file this one left out.

@@ -45,7 +45,7 @@ struct Fixture {
     Cfg.ExtraPath1.Assign("D:\\Doors\\");
     Cfg.ExtraPath2.Assign("C:\\Quill mar\\Extra Two\\");
   }
-  CommandTail Tail(int row, int area) { return AreaTail(Cfg, Host, Table.Row[row - 1], area); }
+  CommandTail Tail(int row, int area) { return AreaTail(Cfg, Host, Table.Row[row - 1], area, Cfg.BackupPath.View()); }
 };
 
 TEST(AreaTail, TextOfEachAreaAndEachRow) {

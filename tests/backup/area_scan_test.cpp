@@ -36,8 +36,10 @@ TEST_F(AreaDir, FilesByMaskInNameOrderAndWhatIsLeftOut) {
   File("b.dat", "12345");
   File("A.DAT", "1");
   File("notes.txt", "xx");
-  File("Main.Zip", "own");
+  File("Main.Zip", "the host's");  // named like an area archive: a host file all the same
+  File("QMBackup.Zip", "own");
   mkdir((root + "/Sub.Dat").c_str(), 0755);
+  mkdir((root + "/Qmb.Work.a1B2c3").c_str(), 0700);  // a run's work directory: own, not a subdirectory
   mkfifo((root + "/pipe.dat").c_str(), 0644);
   ASSERT_EQ(symlink("gone", (root + "/dead.dat").c_str()), 0);
   ASSERT_EQ(symlink("b.dat", (root + "/link.dat").c_str()), 0);  // a link to a file is a file
@@ -55,8 +57,9 @@ TEST_F(AreaDir, FilesByMaskInNameOrderAndWhatIsLeftOut) {
   EXPECT_EQ(s.Special.First, (std::vector<std::string>{"dead.dat", "pipe.dat"}));
 
   AreaScan all = ScanArea(Dir(), "*.*", OwnFilePatterns(ArchiveExt("Zip"), "QMB-1222"));
-  EXPECT_EQ(all.Own.Count, 1);
-  EXPECT_EQ(all.Files.size(), 4u);
+  EXPECT_EQ(all.Own.Count, 2);
+  EXPECT_EQ(all.Files.size(), 5u);
+  EXPECT_EQ(all.Subdirs.Count, 1);
 }
 
 TEST_F(AreaDir, StampChangesWhenTheFileIsWritten) {

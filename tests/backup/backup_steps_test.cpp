@@ -49,6 +49,7 @@ class RecordingRunner : public ChildRunner {
     for (++i; i < tail.Count; ++i) {
       std::string_view a = tail.Arg[i].View();
       if (a.find_first_of("\\*?") != std::string_view::npos) continue;  // a directory pattern
+      if (!fs::exists(std::string(a))) continue;  // as zip: "name not matched", and on it goes
       members.emplace_back(std::string(a), fs::file_size(std::string(a)));
     }
     if (!members.empty()) Listing[name] = members;
@@ -126,9 +127,12 @@ class BackupSteps : public ::testing::Test {
 TEST_F(BackupSteps, AreasRunInOrderReadBackAndMarked) {
   Runner.Listing["Main.Zip"] = {{"Main.Exe", 12}, {"notes.txt", 5}};  // lha's lower case counts
   Archive();
+  // Made in the run's own work directory inside the backup directory.
+  ASSERT_EQ(Outcome.WorkDir.substr(0, B().size() + 9), B() + "Qmb.Work.");
   EXPECT_EQ(Runner.Calls, (std::vector<std::string>{
-                              Run() + "-ex " + B() + "Main.Zip " + Dos(Home) + "\\*.*",
+                              Run() + "-ex " + Outcome.WorkDir + "Main.Zip " + Dos(Home) + "\\*.*",
                               "7z t Main.Zip", "7z l Main.Zip"}));
+  EXPECT_EQ(Outcome.Slot[1].ArchiveSize, 4u);
   EXPECT_EQ(Outcome.Slot[1].Result, SlotResult::Done);
   EXPECT_EQ(Outcome.Slot[1].Files, 2u);
   EXPECT_EQ(Outcome.Slot[1].Bytes, 17u);
@@ -167,21 +171,24 @@ TEST_F(BackupSteps, WithoutTheReaderNothingCountsAsGood) {
   EXPECT_FALSE(fs::exists(Backup / "Main.Zip"));
 }
 
-TEST_F(BackupSteps, LeftoversRemovedAndLastCopiesCarriedOver) {
-  std::ofstream(Backup / "DATA.ZIP") << "leftover";     // any case
+TEST_F(BackupSteps, HostFilesStayLeftoversGoAndLastCopiesCarriedOver) {
+  std::ofstream(Backup / "DATA.ZIP") << "the host's";  // named like an area archive, any case
   std::ofstream(Backup / "QMBackup.Zip") << "previous";
+  fs::create_directories(Backup / "Qmb.Work.k1ll3d");  // a killed run's
+  std::ofstream(Backup / "Qmb.Work.k1ll3d" / "zi7Ab3Cd") << "half an archive";
   Runner.Listing["Main.Zip"] = {{"Main.Exe", 12}, {"Notes.Txt", 5}};
   Runner.Listing["QMBackup.Zip"] = {{"Main.Zip", 100}, {"Data.Zip", 8}};
   Archive();
-  EXPECT_FALSE(fs::exists(Backup / "DATA.ZIP"));
+  EXPECT_FALSE(fs::exists(Backup / "Qmb.Work.k1ll3d"));
   Runner.Calls.clear();
   Combine();
   EXPECT_EQ(Runner.Calls, (std::vector<std::string>{
                               "7z t QMBackup.Zip", "7z l QMBackup.Zip",    // the previous archive
                               "7z x QMBackup.Zip", "7z t Data.Zip",        // Data's copy
-                              Run() + "-ex " + B() + "Qmb.New.Zip  Main.Zip  Data.Zip  ",
+                              Run() + "-ex " + Outcome.WorkDir + "Qmb.New.Zip  Main.Zip  Data.Zip  ",
                               "7z t Qmb.New.Zip", "7z l Qmb.New.Zip"}));
   EXPECT_TRUE(Outcome.Slot[2].Carried);
+  EXPECT_EQ(Outcome.Slot[2].ArchiveSize, 8u);
   EXPECT_EQ(Outcome.Slot[2].CarriedDate, "2026-12-21 02:00:00");
   EXPECT_EQ(Outcome.Slot[2].Result, SlotResult::Empty);
   EXPECT_EQ(Outcome.Slot[CombinedSlot].Result, SlotResult::Done);
@@ -190,6 +197,28 @@ TEST_F(BackupSteps, LeftoversRemovedAndLastCopiesCarriedOver) {
   std::string body;
   std::getline(in, body);
   EXPECT_EQ(body, "fake");   // the new archive replaced the previous one
+  std::ifstream host(Backup / "DATA.ZIP");
+  std::getline(host, body);
+  EXPECT_EQ(body, "the host's");
+}
+
+TEST_F(BackupSteps, AnAreaArchiveThatVanishedFailsTheCombinedArchive) {
+  std::ofstream(Backup / "QMBackup.Zip") << "previous";
+  std::ofstream(Home / "Data" / "Users.Dat") << "users";
+  Runner.Listing["Main.Zip"] = {{"Main.Exe", 12}, {"Notes.Txt", 5}};
+  Runner.Listing["Data.Zip"] = {{"Users.Dat", 5}};
+  Cfg.AreaEnabled[4] = 0;
+  Archive();
+  ASSERT_EQ(Outcome.Slot[2].Result, SlotResult::Done);
+  for (auto& e : fs::recursive_directory_iterator(Backup))  // from the work directory, meanwhile
+    if (e.path().filename() == "Data.Zip") fs::remove(e.path());
+  Combine();
+  EXPECT_EQ(Outcome.Slot[CombinedSlot].Cause, FailCause::FilesMissing);
+  EXPECT_NE(Outcome.Slot[CombinedSlot].Detail.find("Data.Zip"), std::string::npos);
+  std::ifstream in(Backup / "QMBackup.Zip");
+  std::string body;
+  std::getline(in, body);
+  EXPECT_EQ(body, "previous");
 }
 
 TEST_F(BackupSteps, CombinedArchiveThatFailsItsTestKeepsThePreviousOne) {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of the combined archive's tail (its list with the blanks between
-// the names, the extra areas by presence), the temporary name that nothing
-// else can take, and the clean-up of the area archives, in real temporary
-// directories.
+// the names, the extra areas by presence), in real temporary directories.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,17 +86,6 @@ TEST_F(CombinedDir, LongestListReachesTheArchiverWhole) {
   want += "Extra?.Zip  ";
   ASSERT_GT(want.size(), 126u);
   EXPECT_EQ(Text(archive.c_str()), want);
-}
-
-TEST_F(CombinedDir, DeleteAreaArchivesRemovesEveryPresentAreaArchiveOnly) {
-  for (const char* n : {"Main.Zip", "data.zip", "Msgs.Zip", "Extra1.Zip", "Extra2.Zip", "QMBackup.Zip",
-                        "QMB-0307.Zip", "Main.Arj", "Notes.Txt"})
-    Touch(n);
-  DeleteAreaArchives(Cfg, Table, "");   // no flag consulted
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(Dir)) left.push_back(e.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Main.Arj", "Notes.Txt", "QMB-0307.Zip", "QMBackup.Zip"}));
 }
 
 }  // namespace

@@ -96,10 +96,13 @@ TEST(OwnFiles, PatternsMatchTheProgramsFilesOnly) {
       if (dos::WildcardMatch(p, n)) return true;
     return false;
   };
-  for (const char* n : {"main.arj", "EXTRA2.ARJ", "Nightly.Arj", "QMBackup.Arj", "QMB-1222.arj", "Qmb.New.Arj",
-                        "qmbackup.lck"})
+  for (const char* n : {"Nightly.Arj", "QMBackup.Arj", "QMB-1222.arj", "qmbackup.lck", "Qmb.Work.a1B2c3",
+                        "QMB.CARRY.x"})
     EXPECT_TRUE(isOwn(n)) << n;
-  for (const char* n : {"Main.Zip", "Users.Dat", "QMB-12345.Arj", "Extra12.Arj", "Qmb.Arj"})
+  // Area and temporary archives are made in the work directory only: in
+  // the backup directory such a name is a host file.
+  for (const char* n : {"main.arj", "EXTRA2.ARJ", "Qmb.New.Arj", "Main.Zip", "Users.Dat", "QMB-12345.Arj",
+                        "Extra12.Arj", "Qmb.Arj", "Qmb.Workshop"})
     EXPECT_FALSE(isOwn(n)) << n;
 }
 

@@ -6,7 +6,7 @@
 # deleted); -M never deletes the newest dated archive; a run lock that is a
 # symlink is refused and its target never made, nor is the target of a link
 # planted as the run's temporary archive or an area archive (zip, arj, lha)
-# made, changed or packed; new archives are private
+# made, changed or packed, nor the link itself touched; new archives are private
 # and a replacing one keeps the mode, owner and group of the one it
 # replaces; a reader that goes away (`| head -1`) or a full standard output
 # never ends a backup.
@@ -82,8 +82,9 @@ done
 # Planted symlinks, for each archiver: one named like the run's temporary
 # archive, dangling or to a file; area archives Main (dangling), Data (to
 # another user's file) and Extra1 (to a private file, with no extra path
-# set). Each link goes as a link: no target is made, changed or packed, and
-# the combined archive holds the areas of this run only.
+# set). The run makes its archives in a work directory of its own, so each
+# link is left as it is: no target is made, changed or packed, and the
+# combined archive holds the areas of this run only.
 for a in ZIP:Zip ARJ:Arj LHA:Lzh; do
   w=$WORK/links-${a%:*}; make_site "$w"; make_config "$w" --archiver "${a%:*}"
   ext=${a#*:}
@@ -98,11 +99,13 @@ for a in ZIP:Zip ARJ:Arj LHA:Lzh; do
   check_eq "$(cat "$w/kept")" "someone's file" "planted links, ${a%:*}: a link's target was changed"
   check_eq "$(7z l -slt "$w/bk/QMBackup.$ext" | sed -n 's/^Path = //p' | tail -n +2 | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')" \
     "data.${ext,,} main.${ext,,} " "planted links, ${a%:*}: the combined archive's members"
-  check_eq "$(find "$w/bk" -type l | wc -l)" 0 "planted links, ${a%:*}: links left in the backup directory"
-  ln -s "$w/kept" "$w/bk/Qmb.New.$ext"
+  check_eq "$(find "$w/bk" -type l -printf '%f>%l\n' | LC_ALL=C sort | tr '\n' ' ')" \
+    "Data.$ext>$w/kept Extra1.$ext>$w/secret Main.$ext>$w/made-main Qmb.New.$ext>$w/made " \
+    "planted links, ${a%:*}: links in the backup directory not left as they were"
+  ln -sfn "$w/kept" "$w/bk/Qmb.New.$ext"
   run_qmb "$w"
   check_eq "$(cat "$w/kept")" "someone's file" "planted Qmb.New.$ext: the link's target was changed"
-  check "[ ! -L '$w/bk/Qmb.New.$ext' ] && [ -f '$w/bk/QMBackup.$ext' ]" "planted Qmb.New.$ext: the run"
+  check "[ -L '$w/bk/Qmb.New.$ext' ] && [ -f '$w/bk/QMBackup.$ext' ]" "planted Qmb.New.$ext: the run"
 done
 
 # 4. Private by default, whatever the caller's umask: the combined archive

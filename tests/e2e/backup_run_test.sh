@@ -87,9 +87,9 @@ for a in ZIP ARJ LHA; do
 done
 
 # 2. A drive-mapped installation: DOS paths in both records, host names in
-# another case than the records give them, leftover archives of a disabled
-# area and of Extra2 with no path set: removed before the first area, never
-# packed.
+# another case than the records give them, files named like the archives
+# of a disabled area and of Extra2 with no path set: left as they are,
+# never packed.
 w=$WORK/mapped; d=$w/dosd
 mkdir -p "$d/quillmar/data" "$d/quillmar/msgs" "$d/quillmar/logs" "$d/backup" "$w/start"
 : >"$d/quillmar/logs/sysop.log"
@@ -116,8 +116,9 @@ if [ -n "$combined" ]; then
   check_eq "$(archive_names "$w/x/Data.Zip")" "users.dat" "mapped: Data by its mask, host case kept"
   check_eq "$(archive_names "$w/x/Main.Zip")" "$(dir_names "$d/quillmar")" "mapped: Main contents"
 fi
-check_eq "$(ls "$d/backup" | grep -iv '\.lck$' | tr '\n' ' ')" "$(basename "${combined:-QMBackup.Zip}") " \
-  "mapped: leftover area archives deleted"
+check_eq "$(ls "$d/backup" | grep -iv '\.lck$' | tr '\n' ' ')" "EXTRA2.ZIP $(basename "${combined:-QMBackup.Zip}") logs.zip " \
+  "mapped: the files named like area archives not left as they were"
+check_eq "$(cat "$d/backup/logs.zip")" "old-logs" "mapped: logs.zip changed"
 
 # 3. Archiver not found: every slot fails, the previous combined archive is
 # kept byte for byte, the failed areas are named, exit code 10.
@@ -173,7 +174,8 @@ if [ $made_ro = 1 ]; then
 fi
 
 # 6. SIGTERM while the combined archive is being made: the temporary file
-# is removed and the previous archive kept.
+# (in the run's work directory) is removed with that directory and the
+# previous archive kept.
 w=$WORK/term; make_install "$w"; mkdir -p "$w/fake" "$w/bk"
 cat >"$w/fake/PkZip.Exe" <<EOF
 #!/bin/bash
@@ -186,11 +188,12 @@ chmod +x "$w/fake/PkZip.Exe"
 make_config "$w" "$(dos "$w/bk")\\" --archiver-path "$(dos "$w/fake")\\"
 echo previous >"$w/bk/QMBackup.Zip"
 (cd "$w/start" && exec "$QMB" </dev/null >"$w/out.txt" 2>&1) & pid=$!
-for ((i = 0; i < 100; i++)); do ls "$w/bk" | grep -qi 'qmb\.new' && break; sleep 0.1; done
-check "ls '$w/bk' | grep -qi 'qmb\\.new'" "term: temporary archive appeared during the run"
+for ((i = 0; i < 100; i++)); do [ -n "$(find "$w/bk" -iname 'qmb.new*')" ] && break; sleep 0.1; done
+check "[ -n \"\$(find '$w/bk' -iname 'qmb.new*')\" ]" "term: temporary archive appeared during the run"
 kill -TERM $pid; wait $pid; RC=$?
 check_eq "$RC" 143 "term: exit code"
-check "! ls '$w/bk' | grep -qi 'qmb\\.new'" "term: temporary archive removed"
+check "[ -z \"\$(find '$w/bk' -iname 'qmb.new*')\" ]" "term: temporary archive removed"
+check_eq "$(ls "$w/bk" | grep -c '^Qmb\.Work\.')" 0 "term: the work directory removed"
 check_eq "$(cat "$w/bk/QMBackup.Zip")" "previous" "term: previous archive kept"
 
 # 7. Dated backups name the archive by month and day, with leading zeros.

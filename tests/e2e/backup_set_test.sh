@@ -3,9 +3,9 @@
 # backup_set_test.sh: what makes the backup set trustworthy, with the real
 # archivers and the real reader (7z): an area that is removed or emptied
 # after a good night keeps its last copy; an archiver that says it did well
-# but did not is caught by reading its archive back; leftover, planted and
-# linked area archives never reach the backup, a directory in the way of
-# one fails its area; a backup directory that is
+# but did not is caught by reading its archive back; files, links and
+# directories named like area archives in the backup directory are left
+# as they are and never reach the backup as areas; a backup directory that is
 # an area's own directory does not grow night after night; ARJ and LHA are
 # never handed a file of 4 GB or more.
 . "$(dirname "$0")/lib.sh" "$1"
@@ -99,30 +99,29 @@ check_eq "$RC" 11 "lha unreadable name: exit code"
 check "grep -aqF 'Data Directory: Bad\xFF.Dat is left out: LHA archives give a name with letters beyond ASCII back as another name' '$w/out.txt'" \
   "lha unreadable name: not named as left out"
 
-# 4. Planted and leftover files: a Main.Zip holding Evil.Bat and a leftover
-# Extra1.Zip (no extra path set) never reach the backup; a Data.Zip that is
-# a symlink to a file outside is removed as a link, its target untouched.
+# 4. Files in the backup directory named like area archives are nobody's
+# archives but the sysop's: a Main.Zip holding Evil.Bat and an Extra1.Zip
+# (no extra path set) never reach the backup as areas, a Data.Zip that is
+# a symlink to a file outside stays a link, its target untouched, and all
+# of them stay as they were; so does a directory named DATA.ZIP. The run's
+# own archives are made in its work directory, which is gone afterwards.
 w=$WORK/planted; make_site "$w"; make_config "$w"
 (cd "$w" && echo 'echo evil' >Evil.Bat && zip -q "$w/bk/Main.Zip" Evil.Bat && cp "$w/bk/Main.Zip" "$w/bk/Extra1.Zip")
 echo "not yours" >"$w/outside.txt"; chmod 600 "$w/outside.txt"
 ln -s "$w/outside.txt" "$w/bk/Data.Zip"
+mkdir "$w/bk/DATA.ZIP"
+sums_before=$(cd "$w/bk" && md5sum Main.Zip Extra1.Zip)
 run_qmb "$w"
 check_eq "$RC" 0 "planted: exit code"
 check_eq "$(members "$w/bk/QMBackup.Zip")" "Data.Zip Main.Zip " "planted: combined members"
 check '! member "$w/bk/QMBackup.Zip" Main.Zip | grep -aq Evil' "planted: Evil.Bat is in the backup"
 check_eq "$(cat "$w/outside.txt")" "not yours" "planted: the link's target was written"
 check_eq "$(stat -c %a "$w/outside.txt")" 600 "planted: the link's target changed its mode"
-check_eq "$(left_behind "$w/bk")" "" "planted: files left behind"
-
-# A directory named like an area archive cannot be cleared away: that area
-# fails, naming it, and the others are archived.
-w=$WORK/in-the-way; make_site "$w"; make_config "$w"
-mkdir "$w/bk/DATA.ZIP"
-run_qmb "$w"
-check_eq "$RC" 10 "directory in the way: exit code"
-check "grep -q 'DATA.ZIP is in the way' '$w/out.txt'" "directory in the way: not named"
-check_eq "$(members "$w/bk/QMBackup.Zip")" "Main.Zip " "directory in the way: combined members"
-check '[ -d "$w/bk/DATA.ZIP" ]' "directory in the way: the directory was touched"
+check_eq "$(readlink "$w/bk/Data.Zip")" "$w/outside.txt" "planted: the link was touched"
+check_eq "$(cd "$w/bk" && md5sum Main.Zip Extra1.Zip)" "$sums_before" "planted: the sysop's files changed"
+check '[ -d "$w/bk/DATA.ZIP" ]' "planted: the directory was touched"
+check_eq "$(left_behind "$w/bk" | tr '\n' ' ')" "Extra1.Zip Main.Zip " "planted: files left behind"
+check_eq "$(find "$w/bk" -maxdepth 1 -type d -name 'Qmb.*' | wc -l)" 0 "planted: the work directory stayed"
 
 # 5. The backup directory is the home directory (Main's): three nights, and
 # the combined archive does not grow; Main.Zip holds none of the program's

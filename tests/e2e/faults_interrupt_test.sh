@@ -102,19 +102,21 @@ check_eq "$(unzip -Z1 "$w/bk/QMBackup.Zip" 2>&1 | tr '\n' ' ')" "Main.Zip " "fir
 check_eq "$(left_behind "$w/bk")" "" "first run, Data killed: files left behind"
 
 # The real archiver, really interrupted: zip is packing a big area when the
-# run gets SIGINT; zip's own temporary file and the area archives go.
+# run gets SIGINT; zip's own temporary file (in the run's work directory)
+# and the area archives go with that directory.
 w=$WORK/real; make_site "$w"
 head -c 40000000 /dev/urandom >"$w/bbs/Big.Dat"
 make_config "$w"
 make_previous "$w"
 (cd "$w/start" && exec "$QMB" </dev/null >"$w/out.txt" 2>&1) & pid=$!
 for ((i = 0; i < 150; i++)); do
-  [ -n "$(find "$w/bk" -maxdepth 1 -name 'zi*' -size +100k 2>/dev/null)" ] && break; sleep 0.05
+  [ -n "$(find "$w/bk" -maxdepth 2 -name 'zi*' -size +100k 2>/dev/null)" ] && break; sleep 0.05
 done
-check "[ -n \"\$(find '$w/bk' -maxdepth 1 -name 'zi*')\" ]" "real zip: its temporary file never appeared"
+check "[ -n \"\$(find '$w/bk' -maxdepth 2 -name 'zi*')\" ]" "real zip: its temporary file never appeared in the work directory"
 kill -INT $pid; wait $pid; RC=$?
 check_eq "$RC" 255 "real zip + SIGINT: exit code"
 check_eq "$(left_behind "$w/bk")" "" "real zip + SIGINT: files left behind"
+check_eq "$(find "$w/bk" -mindepth 1 -type d | wc -l)" 0 "real zip + SIGINT: the work directory left behind"
 check "cmp -s '$w/bk/QMBackup.Zip' '$w/previous.zip'" "real zip + SIGINT: previous combined archive changed"
 
 # Ctrl-C from the keyboard of a terminal while the combined archive is

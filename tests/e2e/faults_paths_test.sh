@@ -25,6 +25,8 @@ call_of() {  # argv-file archive-suffix
     END { if (hit) printf "%s", buf }' "$1"
 }
 no_command_ran() { [ -z "$(find "$WORK" -name 'PWNED*' -print -quit)" ]; }
+# The run's work directory, as its archiver calls name it.
+work_of() { grep -o 'Qmb\.Work\.[A-Za-z0-9]\{6\}' "$1" | head -n 1; }
 
 # 1. Absolute paths with awkward names everywhere.
 odd="a b;touch PWNED1;'q\"\$(touch PWNED2)"
@@ -40,14 +42,15 @@ printf 'Earlier entry\r\n' >"$host/Logs/Sysop.Log"
   --extra1 "$(dos "$extra")\\" --extra2 '' >/dev/null
 run_qmb "$w" ARGV_LOG="$w/argv.txt"
 check_eq "$RC" 0 "awkward absolute paths: exit code ($(tail -n 6 "$w/out.txt" | tr '\n' '|'))"
-check_eq "$(call_of "$w/argv.txt" 'Main.Zip')" "$(printf '%s\n' -ex "$(dos "$bk")\\Main.Zip" "$(dos "$host")\\*.*")" \
+wk=$(work_of "$w/argv.txt")
+check_eq "$(call_of "$w/argv.txt" 'Main.Zip')" "$(printf '%s\n' -ex "$(dos "$bk")\\$wk\\Main.Zip" "$(dos "$host")\\*.*")" \
   "awkward absolute paths: Main's arguments"
-check_eq "$(call_of "$w/argv.txt" 'Data.Zip')" "$(printf '%s\n' -ex "$(dos "$bk")\\Data.Zip" "$(dos "$data")\\*.*")" \
+check_eq "$(call_of "$w/argv.txt" 'Data.Zip')" "$(printf '%s\n' -ex "$(dos "$bk")\\$wk\\Data.Zip" "$(dos "$data")\\*.*")" \
   "awkward absolute paths: Data's arguments"
 check_eq "$(call_of "$w/argv.txt" 'Extra1.Zip')" \
-  "$(printf '%s\n' -ex "$(dos "$bk")\\Extra1.Zip" "$(dos "$extra")\\*.*")" "awkward absolute paths: Extra1's arguments"
+  "$(printf '%s\n' -ex "$(dos "$bk")\\$wk\\Extra1.Zip" "$(dos "$extra")\\*.*")" "awkward absolute paths: Extra1's arguments"
 check_eq "$(call_of "$w/argv.txt" 'Qmb.New.Zip')" \
-  "$(printf '%s\n' -ex "$(dos "$bk")\\Qmb.New.Zip" Main.Zip Data.Zip 'Extra?.Zip')" \
+  "$(printf '%s\n' -ex "$(dos "$bk")\\$wk\\Qmb.New.Zip" Main.Zip Data.Zip 'Extra?.Zip')" \
   "awkward absolute paths: the combined archive's arguments"
 check "no_command_ran" "awkward absolute paths: a name ran a command"
 if [ -f "$bk/QMBackup.Zip" ]; then
@@ -68,7 +71,7 @@ mkdir -p "$w/start/-doors"; echo door >"$w/start/-doors/Door.Exe"
 make_config "$w" --archiver-path "$(dos "$WORK/fake")\\" --backup-path '-bk dir\' --extra1 '-doors\'
 run_qmb "$w" ARGV_LOG="$w/argv.txt"
 check_eq "$RC" 0 "dash-led relative paths: exit code ($(tail -n 6 "$w/out.txt" | tr '\n' '|'))"
-check_eq "$(call_of "$w/argv.txt" 'Extra1.Zip')" "$(printf '%s\n' -ex '-bk dir\Extra1.Zip' '-doors\*.*')" \
+check_eq "$(call_of "$w/argv.txt" 'Extra1.Zip')" "$(printf '%s\n' -ex "-bk dir\\$(work_of "$w/argv.txt")\\Extra1.Zip" '-doors\*.*')" \
   "dash-led relative paths: Extra1's arguments"
 combined="$w/start/-bk dir/QMBackup.Zip"
 check "[ -f '$combined' ]" "dash-led relative paths: no combined archive in start/-bk dir"
@@ -87,7 +90,7 @@ for name in '-rf' 'a;touch' "x'y" 'q"z' '$(x)'; do
   run_qmb "$w" ARGV_LOG="$w/argv.txt" -B "$name"
   check_eq "$RC" 0 "-B '$name': exit code"
   [ -f "$w/bk/$name.Zip" ] || fail "-B '$name': no archive named $name.Zip"
-  check_eq "$(call_of "$w/argv.txt" 'Qmb.New.Zip' | head -n 2 | tail -n 1)" "$(dos "$w/bk")\\Qmb.New.Zip" \
+  check_eq "$(call_of "$w/argv.txt" 'Qmb.New.Zip' | head -n 2 | tail -n 1)" "$(dos "$w/bk")\\$(work_of "$w/argv.txt")\\Qmb.New.Zip" \
     "-B '$name': the combined archive's argument"
 done
 rm -rf "$w/bk"; rm -f "$w/argv.txt"

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (unsigned index = 1; index <= ArchiverCount; ++index) {
     const ArchiverEntry& row = ArchiverRow(Archivers, index);
     for (int area = 1; area <= AreaCount; ++area)
-      fuzz::ExpectAreaTail(AreaTail(Config, HostCfg, row, area), Config, HostCfg, row, area);
+      fuzz::ExpectAreaTail(AreaTail(Config, HostCfg, row, area, Config.BackupPath.View()), Config, HostCfg, row, area);
   }
   return 0;
 }
