@@ -12,6 +12,7 @@
 #include <array>
 
 #include "config/backup_area.h"
+#include "config/backup_names.h"
 #include "config/record_file.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -112,11 +113,8 @@ std::string PathProblem(std::string_view value) {
   return {};
 }
 
-// An area's name: its archive stem without the dot ("Main", "Extra1").
-std::string_view AreaName(int area) {
-  const std::string_view stem = Area(area).Stem;
-  return stem.substr(0, stem.size() - 1);
-}
+// An area's name: its archive's name without the extension ("Main", "Extra1").
+std::string_view AreaName(int area) { return AreaBaseName(area); }
 
 bool SameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

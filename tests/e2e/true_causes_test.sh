@@ -20,7 +20,7 @@ EOS
 chmod +x "$w/path/7z"
 run_qmb "$w" PATH="$w/path:$PATH"
 check_eq "$RC" 10 "reader killed: exit code"
-check "grep -q 'Data Directory: the reader 7z was killed by signal 9 while it read back $w/bk/Data.Zip' '$w/out.txt'" \
+check "grep -q 'Data Directory: the reader 7z was killed by signal 9 while it read back $w/bk/Qmb\.Work\.[A-Za-z0-9]\{6\}/Data.Zip' '$w/out.txt'" \
   "reader killed: the cause [$(grep Data "$w/out.txt" | head -3)]"
 check "grep -q '7-Zip was stopped from outside' '$w/out.txt'" "reader killed: the advice"
 check "! grep -q 'failed its test' '$w/out.txt'" "reader killed: reported as a failed test"
