@@ -38,6 +38,9 @@ static_assert(offsetof(BackupConfig, AreaMask) == 256);
 static_assert(offsetof(BackupConfig, ExtraPath1) == 360);
 static_assert(offsetof(BackupConfig, ExtraPath2) == 441);
 
+// The record's file, in the directory the program is started from.
+inline constexpr std::string_view ConfigFileName = "QmBackup.Cfg";
+
 // The one configuration of the run.
 extern BackupConfig Config;
 

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr const char* ConfigFile = "QmBackup.Cfg";
 constexpr int PathWidth = 39, DaysWidth = 3;
 constexpr char MoreMark = '\xAF';  // code page 437 ">>"
 
@@ -202,7 +201,8 @@ bool AskToSave() {
 // screen, wait for the user to read it, then stop with the error number.
 [[noreturn]] void ReportFailedSave(int error) {
   char line[81];
-  std::snprintf(line, sizeof line, "%s was not saved (DOS error %d). Press a key.", ConfigFile, error);
+  std::snprintf(line, sizeof line, "%.*s was not saved (DOS error %d). Press a key.",
+                static_cast<int>(ConfigFileName.size()), ConfigFileName.data(), error);
   crt::Window(1, 1, crt::ScreenCols, crt::ScreenRows);
   crt::TextColor(LightCyan);
   crt::GotoXY(1, 25);
@@ -210,7 +210,7 @@ bool AskToSave() {
   WriteAt(13, 25, line);
   CursorNormal();
   crt::ReadKey();
-  RunErrorAt(error, ConfigFile);
+  RunErrorAt(error, ConfigFileName);
 }
 
 }  // namespace
@@ -231,7 +231,7 @@ void ConfigEditor() {
     Halt(1);
   }
 
-  if (FileExists(ConfigFile)) LoadConfig(ConfigFile);
+  if (FileExists(ConfigFileName)) LoadConfig(ConfigFileName);
   else DefaultConfig();
 
   crt::Window(1, 1, crt::ScreenCols, crt::ScreenRows);
@@ -240,7 +240,7 @@ void ConfigEditor() {
   BrowseForm();
 
   if (AskToSave()) {
-    int error = SaveConfig(ConfigFile);
+    int error = SaveConfig(ConfigFileName);
     if (error != 0) ReportFailedSave(error);
   }
   CursorNormal();

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr const char* ConfigFile = "QmBackup.Cfg";
 constexpr std::string_view RevisionName = "Config Revision";
 constexpr int ExitRefused = 1;
 
@@ -63,13 +62,13 @@ std::string Trimmed(std::string_view text) {
 // is there but cannot be read whole stops the process (5 access denied,
 // 100 shorter than the record, 1 not a regular file).
 bool ReadConfigFile(BackupConfig& config) {
-  const dos::PathReport report = dos::ExplainDosPath(ConfigFile);
+  const dos::PathReport report = dos::ExplainDosPath(ConfigFileName);
   if (report.State == dos::PathState::Missing) return false;
   if (report.State != dos::PathState::Exists) Stop(report.Text(), ExitRefused);
   if (report.IsDir) Stop(report.Host + ": a directory, not a file", ExitRefused);
   if (!report.Special.empty()) Stop(report.Host + ": " + std::string(report.Special) + ", not a regular file", ExitRefused);
   std::size_t got = 0;
-  const int err = dos::ReadRecord(ConfigFile, &config, sizeof config, got);
+  const int err = dos::ReadRecord(ConfigFileName, &config, sizeof config, got);
   if (err == dos::AccessDenied) Stop(report.Host + ": cannot be read (access denied)", err);
   if (err != dos::Ok) Stop(report.Host + ": cannot be read (DOS error " + std::to_string(err) + ")", err);
   if (got < sizeof config)
@@ -83,8 +82,8 @@ bool ReadConfigFile(BackupConfig& config) {
 
 void ShowConfigRun() {
   if (!ReadConfigFile(Config)) {
-    std::string hostPath(ConfigFile);
-    dos::ToHostPath(ConfigFile, hostPath);
+    std::string hostPath(ConfigFileName);
+    dos::ToHostPath(ConfigFileName, hostPath);
     Stop(hostPath + ": missing; make it with qmbackup -C or qmbackup --set", ExitRefused);
   }
   Settings settings;
@@ -149,7 +148,7 @@ void SetConfigRun(const CommandLine& line) {
 
   if (recordNamed) {
     Config = record;
-    if (const int err = SaveConfig(ConfigFile); err != dos::Ok) NotSaved(ConfigFile, err);
+    if (const int err = SaveConfig(ConfigFileName); err != dos::Ok) NotSaved(ConfigFileName, err);
   }
   if (settingsNamed) {
     if (const int err = dos::WriteRecordAtomic(SettingsFile, text.data(), text.size()); err != dos::Ok)
