@@ -144,6 +144,17 @@ void VerifyAreaArchive(ChildRunner& runner, int area, std::string_view archive, 
     }
   }
   slot.Changed = static_cast<int>(check.Changed.size());
+  // A file gone since the scan was not read: it is not counted as read.
+  for (const std::string& name : check.Changed) {
+    dos::FileStamp now{};
+    if (dos::EntryStamp(dirText, name, now) == 0) continue;
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (files.Name(i) == name) {
+        slot.Files -= slot.Files > 0 ? 1 : 0;
+        slot.Bytes -= slot.Bytes >= files.Stamp(i).Size ? files.Stamp(i).Size : slot.Bytes;
+        break;
+      }
+  }
   if (!check.Changed.empty()) {
     std::string line = Label(area) + ": " + std::to_string(check.Changed.size()) +
                        (check.Changed.size() == 1 ? " file" : " files") +

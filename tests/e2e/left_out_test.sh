@@ -41,6 +41,7 @@ EOS
   check "grep -q 'Data Directory: 3 files changed or vanished while it was archived, kept as the archiver read it: Tmp1.Txt, Tmp2.Txt, Tmp3.Txt' '$w/out.txt'" \
     "vanish $a: the warning naming the files"
   check "! grep -q FAILED '$w/out.txt'" "vanish $a: a failure reported"
+  check "grep -q 'Data Directory: 2 files, 12 bytes read' '$w/out.txt'" "vanish $a: the files gone counted as read"
   check_eq "$(area_members "$w/bk/QMBackup.$e" "Data.$e")" "NODES.DAT USERS.DAT " "vanish $a: the rest of Data"
 done
 
