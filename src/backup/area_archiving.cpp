@@ -288,7 +288,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
         }
         for (const OmittedFile& f : report.Omitted) tail.AddArg("-x=" + f.Name);
         LString<255> restampDir{};
-        for (const auto& [name, copy] : Restamped(Label(area), dir, backupDir, kept, ext, restampDir)) {
+        for (const auto& [name, copy] : Restamped(Label(area), dir, outcome.WorkDir, kept, ext, restampDir)) {
           tail.AddArg("-x=" + name);  // the copy goes in its place
           tail.AddArg(copy);
         }
