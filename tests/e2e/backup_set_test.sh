@@ -141,19 +141,26 @@ check_eq "$(member "$w/bbs/QMB-1222.Zip" Main.Zip >"$w/m.zip"; members "$w/m.zip
 
 # 6. ARJ or LHA and a file of 4 GB or more (a sparse file, when the file
 # system makes one at once): the file is left out before the archiver runs,
-# named with its cause, the rest of the area is archived, exit 11.
+# named with its cause, the rest of the area is archived, exit 11, and the
+# night before's copy of it is kept in the new area archive.
 for a in ARJ LHA; do
   case $a in ARJ) e=Arj p=Arj.Exe ;; LHA) e=Lzh p=Lha.Exe ;; esac
   w=$WORK/huge-$a; make_site "$w"; make_config "$w" --archiver $a
+  # The night before, Huge.Dat was small: that copy is kept.
+  echo "last night" >"$w/bbs/Data/Huge.Dat"
+  run_qmb "$w"
   if truncate -s 4294967297 "$w/bbs/Data/Huge.Dat" 2>/dev/null &&
      [ "$(du -k "$w/bbs/Data/Huge.Dat" | cut -f1)" -lt 1024 ]; then
+    check "(cd '$w/start' && '$QMB' --check) | grep -qF '1 file of 4 GB or more (Huge.Dat), which $e archives cannot hold: a run leaves it out'" \
+      "$a 4 GB: --check does not name it"
     run_qmb "$w"
     check_eq "$RC" 11 "$a 4 GB: exit code"
     check "grep -q \"Huge.Dat is left out: it is 4 GB or larger, which $p's archives cannot hold\" '$w/out.txt'" \
       "$a 4 GB: the file and the reason not named"
     member "$w/bk/QMBackup.$e" "Data.$e" >"$w/data.$e"
     check_eq "$(7z l -ba -slt "$w/data.$e" | sed -n 's/^Path = //p' | tr a-z A-Z | LC_ALL=C sort | tr '\n' ' ')" \
-      "NODES.DAT USERS.DAT " "$a 4 GB: the rest of Data not in its archive"
+      "HUGE.DAT NODES.DAT USERS.DAT " "$a 4 GB: Data's members"
+    check_eq "$(7z x -so -- "$w/data.$e" Huge.Dat 2>/dev/null)" "last night" "$a 4 GB: the kept copy of Huge.Dat"
   else
     echo "skipped: the file system makes no sparse file of 4 GB"
   fi
