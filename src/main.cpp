@@ -10,11 +10,28 @@
 #include "run/main_sequence.h"
 #include "run/offsite_run.h"
 #include "run/restore.h"
+#include "run/run_result.h"
+
+namespace {
+
+// The runs whose result a program can read (--json, the metrics file).
+const char* ResultCommand(RunAction action) {
+  switch (action) {
+    case RunAction::Backup: return "backup";
+    case RunAction::Offsite: return "offsite";
+    case RunAction::Check: return "check";
+    case RunAction::Restore: return "restore";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   dos::SetParams(argc, argv);
   const CommandLine line = ParseCommandLine();
   AnswerHelpOrVersion(line);
+  if (const char* command = ResultCommand(line.Action)) BeginRunResult(command, line.Json);
   if (line.Action == RunAction::Check) CheckRun(line);  // plain lines, no screen, nothing changed
   if (line.Action == RunAction::ShowConfig) ShowConfigRun();  // plain lines, nothing changed
   dos::InstallBreakHandlers();

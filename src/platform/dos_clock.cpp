@@ -39,4 +39,12 @@ std::int64_t LocalWallSeconds(std::int64_t epoch) {
   return epoch + lt.tm_gmtoff;
 }
 
+std::string LocalTimeText(std::int64_t epoch) {
+  const std::time_t t = static_cast<std::time_t>(epoch);
+  struct tm lt {};
+  char text[32] = "";
+  if (::localtime_r(&t, &lt)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &lt);
+  return text;
+}
+
 }  // namespace dos

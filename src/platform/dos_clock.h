@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace dos {
 
@@ -17,5 +18,8 @@ std::int64_t EpochNow();
 // counted as seconds since 1970-01-01 00:00:00 local time: the scale on
 // which the purge compares a file's time stamp with today's date.
 std::int64_t LocalWallSeconds(std::int64_t epoch);
+
+// The instant epoch in local time, "2026-12-25 02:00" (to the minute).
+std::string LocalTimeText(std::int64_t epoch);
 
 }  // namespace dos

@@ -27,6 +27,7 @@ namespace dos {
 namespace {
 
 ExitProcFn CurrentExitProc = nullptr;
+int EndingCode = 0;
 volatile std::sig_atomic_t PendingSignal = 0;
 int g_pipe[2] = {-1, -1};
 bool g_installed = false;
@@ -76,7 +77,10 @@ void EnsurePipe() {
 ExitProcFn GetExitProc() { return CurrentExitProc; }
 void SetExitProc(ExitProcFn proc) { CurrentExitProc = proc; }
 
+int EndingExitCode() { return EndingCode; }
+
 void Terminate(int exitCode) {
+  EndingCode = exitCode;
   // Each procedure is taken out of the slot before it runs; one that chains
   // on puts its predecessor back, so the loop runs the whole chain once.
   while (ExitProcFn proc = CurrentExitProc) {

@@ -20,6 +20,10 @@ void SetExitProc(ExitProcFn proc);
 // Run the exit chain, flush standard output and error, and end the process.
 [[noreturn]] void Terminate(int exitCode);
 
+// The exit code the process is ending with: for an exit procedure, which
+// Terminate runs once it knows it (0 before).
+int EndingExitCode();
+
 // Install the SIGINT, SIGTERM and SIGHUP handlers and ignore SIGXFSZ, so
 // that a write past the file-size limit fails as a full disk, and SIGPIPE,
 // so that output whose reader is gone is dropped (the write fails with

@@ -53,6 +53,9 @@
 #include "platform/read_access.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
+#include "offsite/offsite_probe.h"
+#include "offsite/rclone_run.h"
+#include "run/run_result.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
 
@@ -67,6 +70,7 @@ void Say(Verdict verdict, std::string_view what, const std::string& text) {
   const char* word = verdict == Verdict::Ok ? "ok" : verdict == Verdict::Note ? "note" : "PROBLEM";
   if (verdict == Verdict::Problem) ++Problems;
   std::printf("%-8s %-18.*s %s\n", word, static_cast<int>(what.size()), what.data(), text.c_str());
+  RunResult().Checks.push_back({word, std::string(what), text});
 }
 
 // "D:\QUILLMAR\ = /srv/dos/d/Quillmar" and, when something stops it, its
@@ -388,6 +392,37 @@ void CheckSettings() {
   if (!ReadRunSettings(settings, refusal)) Say(Verdict::Problem, "Settings", refusal.Text());
 }
 
+// The off-site place, when one is set: reachable and writable (a probe
+// written there and removed), and what it holds.
+void CheckOffsite() {
+  Settings settings;
+  SettingsRefusal refusal;
+  if (!ReadRunSettings(settings, refusal) || settings.Offsite.empty()) return;
+  const std::string& remote = settings.Offsite;
+  const OffsiteProbe probe = ProbeOffsite(HostChildRunner(), remote);
+  std::string rclone;
+  for (const std::string& line : probe.LastLines) rclone = line;  // the last says most
+  if (!rclone.empty()) rclone = " (rclone: " + rclone + ")";
+  if (!probe.Installed) {
+    Say(Verdict::Problem, "Off-site", remote + ": rclone is not installed: install the Debian package " +
+                                          RclonePackage + " (apt install " + RclonePackage + ")");
+  } else if (!probe.Reachable) {
+    Say(Verdict::Problem, "Off-site", remote + ": cannot be reached" + rclone);
+  } else if (!probe.Writable) {
+    Say(Verdict::Problem, "Off-site", remote + ": reachable, but a file cannot be written there" + rclone);
+  } else if (probe.LeftBehind) {
+    Say(Verdict::Problem, "Off-site", remote + ": writable, but the probe " + ProbeFileName +
+                                          " could not be removed there" + rclone);
+  } else {
+    std::string holds = !probe.Exists ? "not made yet (the first copy makes it)"
+                        : probe.Archives == 0
+                            ? "no archive there yet"
+                            : "holds " + Count(probe.Archives, "archive", "archives") + ", the newest " +
+                                  probe.Newest + " of " + dos::LocalTimeText(probe.NewestTime);
+    Say(Verdict::Ok, "Off-site", remote + ": reachable and writable; " + holds);
+  }
+}
+
 // "C:\BACKUPS\QMB-1224.Zip" for a name typed on the command line: a
 // DOS path ("X:..."), a Linux path (one with a "/"), or a name in the
 // backup directory when one of that name is there (else in the current
@@ -530,6 +565,7 @@ void CheckRun(const CommandLine& line) {
   CheckPurge(config);
   if (ValidArchiverIndex(index)) CheckKept(config, ext, baseName);
   if (ValidArchiverIndex(index)) CheckNewestArchive(config, ext, baseName);
+  CheckOffsite();
 
   if (Problems == 0) {
     std::printf("All clear: a backup run would find everything it needs.\n");

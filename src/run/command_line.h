@@ -25,7 +25,8 @@ struct CommandLine {
   std::string NameValue;           // -B's value as typed
   std::string RestoreDir;          // --restore DIR
   std::string RestoreArchive;      // --restore DIR ARCHIVE; empty = the newest
-  bool Verbose = false;            // --verbose
+  bool Verbose = false;
+  bool Json = false;               // --json: the result as one JSON object on standard output            // --verbose
   std::vector<std::string> Sets;   // --set: each "Name=value" as typed
   std::string CheckArchive;        // --check ARCHIVE: test that archive only
   bool CheckAll = false;           // --check --all: test every archive of the set

@@ -40,6 +40,7 @@
 #include "run/banner.h"
 #include "run/command_line.h"
 #include "run/offsite_run.h"
+#include "run/run_result.h"
 #include "run/purge_only.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
@@ -145,6 +146,7 @@ void RunMainSequence(const CommandLine& line) {
   // Refused here, before the lock or any archive: a mistyped key must not
   // let a night pass without the off-site copy it was meant to ask for.
   const Settings settings = LoadSettings();
+  SetMetricsFile(settings.MetricsFile);
   LoadHostConfig();
   if (OverrideArchiver != 0)
     Config.ArchiverIndex = OverrideArchiver;
@@ -155,9 +157,11 @@ void RunMainSequence(const CommandLine& line) {
 
   SetInterruptedWhat("Backup");
   BackupOutcome outcome;
+  RunResult().Backup = &outcome;
   TitleStep(Config.ScreenFades != 0);
   PrepareRunScreen();
   ArchiveAreas(Config, HostCfg, Archivers, BaseName.View(), HostChildRunner(), outcome);
+  RunResult().BackupDir = HostPathText(outcome.BackupDir);
   CombineArchives(Config, Archivers, BaseName.View(), HostChildRunner(), outcome);
   // From here a run-time error stop (Sysop.Log unreachable) still gives
   // the run's own report, and hides no failed area behind its number.
@@ -189,6 +193,7 @@ void RunMainSequence(const CommandLine& line) {
   // remote is purged only after a clean run, as the set here is.
   const OffsiteOutcome offsite =
       OffsiteAfterBackup(settings.Offsite, Config, outcome, outcome.BackupDir, !outcome.AnyFailed() && !leftOut);
+  RunResult().Offsite = offsite;
   if (offsite.State == OffsiteState::Done) RunLine(LineKind::Info, OffsiteClosingLine(offsite));
   Halt(ReportOutcome(outcome, offsite.State == OffsiteState::Failed ? ExitOffsiteFailed : 0));
 }

@@ -19,6 +19,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/path_helpers.h"
+#include "run/run_result.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
 
@@ -70,7 +71,9 @@ OffsiteOutcome OffsiteAfterBackup(const std::string& remote, const BackupConfig&
 void OffsiteRun(const CommandLine& line) {
   InitArchiverTable(Archivers);
   LoadConfig("QmBackup.Cfg");
-  const std::string remote = LoadSettings().Offsite;
+  const Settings settings = LoadSettings();
+  SetMetricsFile(settings.MetricsFile);
+  const std::string& remote = settings.Offsite;
   if (remote.empty()) {
     RunLine(LineKind::Failure,
             "No off-site place is set: set offsite = remote:path in qmbackup.conf (or QMB_OFFSITE).");
@@ -80,6 +83,7 @@ void OffsiteRun(const CommandLine& line) {
   CheckArchiverIndex();
   AcquireRunLock(Config);  // never beside a run that is replacing the archive
   const LString<255> backupDir = InCurrentDir(Config.BackupPath.View());
+  RunResult().BackupDir = HostPathText(backupDir.View());
   const ArchiveExt ext = ExtensionOf(Config);
   const std::string baseName = line.NameGiven ? std::string(line.Name.View()) : std::string();
   const LString<255> newest = NewestArchiveOf(backupDir.View(), CombinedArchiveNames(backupDir.View(), ext, baseName));
@@ -88,7 +92,7 @@ void OffsiteRun(const CommandLine& line) {
     RunLine(LineKind::Failure, "There is no combined archive to copy in " + HostPathText(backupDir.View()) + ".");
     Halt(ExitRefused);
   }
-  const OffsiteOutcome o =
+  const OffsiteOutcome& o = RunResult().Offsite =
       CopyOffsite(HostChildRunner(), JobOf(remote, Config, backupDir.View(), found.Name.View(), found.Size, true));
   if (o.State != OffsiteState::Done) Halt(ExitOffsiteFailed);
   RunLine(LineKind::Info, OffsiteClosingLine(o));

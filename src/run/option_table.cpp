@@ -77,6 +77,11 @@ constexpr std::array Rows{
               "place (offsite in qmbackup.conf), check it there and\n"
               "purge old copies there",
               [](CommandLine& line, OptionParams&) { SetAction(line, RunAction::Offsite); }},
+    OptionRow{"--json", "", "",
+              "write the result as one JSON object on standard output\n"
+              "instead of the text (a run, --offsite, --check,\n"
+              "--restore); the run does the same",
+              [](CommandLine& line, OptionParams&) { line.Json = true; }},
     OptionRow{"--show-config", "", "",
               "print the fields of QmBackup.Cfg and the settings of\n"
               "qmbackup.conf as \"Name = value\" lines",
