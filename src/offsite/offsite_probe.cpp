@@ -25,34 +25,41 @@ bool IsOurArchive(std::string_view name) {
 
 OffsiteProbe ProbeOffsite(ChildRunner& runner, const std::string& remote) {
   OffsiteProbe probe;
-  const RcloneRun list = RunRclone(runner, {"lsjson", "--files-only", remote});
-  if (list.Run.Error == dos::FileNotFound) {
-    probe.Installed = false;
-    return probe;
-  }
-  std::vector<RemoteEntry> entries;
-  if (list.Ok() && ParseListing(list.Out, entries)) {
-    probe.Reachable = probe.Exists = true;
-    for (const RemoteEntry& e : entries) {
-      if (e.IsDir || !IsOurArchive(e.Name)) continue;
-      ++probe.Archives;
-      if (probe.Newest.empty() || e.ModTime > probe.NewestTime) {
-        probe.Newest = e.Name;
-        probe.NewestTime = e.ModTime;
-      }
+  // The place itself, or the nearest place above it that is there (the
+  // first copy makes the rest): the probe goes there, so that it makes no
+  // directory that would then have to go again.
+  std::string place = remote;
+  for (;;) {
+    const RcloneRun list = RunRclone(runner, {"lsjson", "--files-only", place});
+    if (list.Run.Error == dos::FileNotFound) {
+      probe.Installed = false;
+      return probe;
     }
-  } else if (list.Run.Error == 0 && list.Run.ExitStatus == RcloneDirNotFound) {
-    probe.Reachable = true;  // the first copy makes it
-  } else {
-    probe.LastLines = list.LastLines();
-    return probe;
+    std::vector<RemoteEntry> entries;
+    if (list.Ok() && ParseListing(list.Out, entries)) {
+      probe.Reachable = true;
+      probe.Exists = place == remote;
+      for (const RemoteEntry& e : entries) {
+        if (!probe.Exists || e.IsDir || !IsOurArchive(e.Name)) continue;
+        ++probe.Archives;
+        if (probe.Newest.empty() || e.ModTime > probe.NewestTime) {
+          probe.Newest = e.Name;
+          probe.NewestTime = e.ModTime;
+        }
+      }
+      break;
+    }
+    const std::string parent = RemoteParent(place);
+    if (list.Run.Error != 0 || list.Run.ExitStatus != RcloneDirNotFound || parent.empty()) {
+      probe.LastLines = list.LastLines();
+      return probe;
+    }
+    place = parent;
   }
-  const std::string file = RemoteFile(remote, ProbeFileName);
+  const std::string file = RemoteFile(place, ProbeFileName);
   const RcloneRun touched = RunRclone(runner, {"touch", file});
   if (!touched.Ok()) {
     probe.LastLines = touched.LastLines();
-    // A write that failed may still have made the directory.
-    if (!probe.Exists) RunRclone(runner, {"rmdir", remote});
     return probe;
   }
   probe.Writable = true;
@@ -60,14 +67,6 @@ OffsiteProbe ProbeOffsite(ChildRunner& runner, const std::string& remote) {
   if (!removed.Ok()) {
     probe.LeftBehind = true;
     probe.LastLines = removed.LastLines();
-    return probe;
-  }
-  if (!probe.Exists) {
-    const RcloneRun dir = RunRclone(runner, {"rmdir", remote});
-    if (!dir.Ok()) {
-      probe.LeftBehind = true;
-      probe.LastLines = dir.LastLines();
-    }
   }
   return probe;
 }

@@ -25,7 +25,8 @@ struct OffsiteProbe {
   std::vector<std::string> LastLines;  // rclone's own last lines where a step failed
 };
 
-// List remote, write the probe there and remove it (with the directory
-// when the probe made it), so that nothing is left behind; each through
-// rclone as the copy uses it. Stops at the first step that fails.
+// List remote (or, while it is not there, the place above it), write the
+// probe in the first place that is there and remove it, so that nothing is
+// left behind and no directory made; each through rclone as the copy uses
+// it. Stops at the first step that fails.
 OffsiteProbe ProbeOffsite(ChildRunner& runner, const std::string& remote);

@@ -15,3 +15,8 @@
 // "QMBackup.Zip" give "bk:QMBackup.Zip", "bk:x" and "bk:x/" give
 // "bk:x/QMBackup.Zip".
 std::string RemoteFile(std::string_view remote, std::string_view name);
+
+// The place that holds remote's path: "bk:a/b" gives "bk:a", "bk:a" and
+// "bk:a/" give "bk:", ":local:/mnt/usb" gives ":local:/mnt"; empty for a
+// remote's root ("bk:", ":local:/").
+std::string RemoteParent(std::string_view remote);

@@ -13,4 +13,13 @@ TEST(OffsiteTargetTest, FilesThere) {
   EXPECT_EQ(RemoteFile(":local:/mnt/usb", "QMB-1225.Arj"), ":local:/mnt/usb/QMB-1225.Arj");
 }
 
+TEST(OffsiteTargetTest, ThePlaceThatHoldsAPath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"bk:a/b", "bk:a"},        {"bk:a/b/", "bk:a"},   {"bk:a", "bk:"},   {"bk:a/", "bk:"},
+      {"bk:", ""},               {":local:/mnt/usb", ":local:/mnt"},      {":local:/mnt", ":local:/"},
+      {":local:/", ""},          {"s3:bucket/dir", "s3:bucket"},         {"bk", ""},
+  };
+  for (const auto& [remote, parent] : cases) EXPECT_EQ(RemoteParent(remote), parent) << remote;
+}
+
 }  // namespace
