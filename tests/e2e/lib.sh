@@ -131,3 +131,19 @@ small_site() {  # dir [mkqmcfg options...]
     --archiver-path "$(dos "$ARCH")\\" --fades 0 --days 0 \
     --area 1=1 --area 2=1 --area 3=0 --area 4=0 --area 5=0 --area 6=0 --area 7=0 --area 8=0 "$@"
 }
+# The Debian package of this source tree, as scripts/package makes it with
+# dpkg-buildpackage: DEB is its path. The ctest fixture e2e.package_build
+# makes it once in $BUILD/deb for the tests that need it; a test run alone
+# makes it there when it is missing. Not for sanitizer or fuzz builds:
+# returns 1 (after saying so) for those.
+package_deb() {
+  if grep -Eq '^QMB_(SANITIZE|FUZZ):BOOL=ON' "$BUILD/CMakeCache.txt"; then
+    echo "skipped: the package is tested with a plain build, not with $BUILD"; return 1
+  fi
+  DEB=$(ls "$BUILD"/deb/qmbackup_*.deb 2>/dev/null | head -1)
+  if [ -z "$DEB" ]; then
+    "$(dirname "${BASH_SOURCE[0]}")/../../scripts/package" "$BUILD/deb" >/dev/null || { fail "scripts/package failed"; return 1; }
+    DEB=$(ls "$BUILD"/deb/qmbackup_*.deb 2>/dev/null | head -1)
+  fi
+  [ -n "$DEB" ]
+}
