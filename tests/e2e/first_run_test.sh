@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# first_run_test.sh: a new installation as the README lays it out. The
-# README's own crontab line and systemd unit are taken out of README.md and
-# run as cron and systemd would (env -i, /bin/sh, a test install made with
-# cmake --install) against the README's example installation (drives C:, D:
-# and E:). Also: the archiver found on a Linux PATH while C: is mapped, the
-# bridges of the build and of the install used when Archiver Path lacks the
-# program, a first run with the defaults, and --check on a broken and on a
-# mended installation, changing nothing.
+# first_run_test.sh: a new installation as the README lays it out, with a
+# test install made with cmake --install, against the README's example
+# installation (drives C:, D: and E:): the archiver found on a Linux PATH
+# while C: is mapped, the bridges of the build and of the install used when
+# Archiver Path lacks the program, a first run with the defaults, and
+# --check on a broken and on a mended installation, changing nothing (and
+# the README's --check example as the program writes it). The README's
+# crontab line, units and first run as written, with the package
+# installed: readme_test.sh.
 . "$(dirname "$0")/lib.sh" "$1"
 require_built zip unzip 7z
 README=$(dirname "$0")/../../README.md
@@ -43,39 +44,6 @@ backed_up() {  # root what
   check_eq "$(unzip -Z1 "$WORK/x/File.Zip")" "Readme.Txt" "$2: the E: area"
   check "grep -q 'System backed up' '$1/srv/dos/d/Quillmar/LOGS/Sysop.Log'" "$2: the log entry"
 }
-
-# --- the crontab line of the README, as cron runs it ------------------------
-cron=$(grep -E '^30 2 \* \* \* ' "$README" | head -1)
-check '[ -n "$cron" ]' "README: a crontab line"
-cmd=$(sed -E 's/^([^ ]+ +){5}//' <<<"$cron")
-check "grep -q 'QMB_DRIVE_E=' <<<\"\$cmd\"" "README cron: every drive of the example mapped"
-check "grep -q ' /usr/bin/qmbackup$' <<<\"\$cmd\"" "README cron: qmbackup by the path the package installs"
-r=$WORK/cron; example "$r"
-cmd=${cmd//\/srv\/dos/$r/srv/dos}; cmd=${cmd//\/usr\/bin\/qmbackup/$PREFIX/bin/qmbackup}
-out=$(env -i HOME="$WORK" LOGNAME=cron SHELL=/bin/sh PATH=/usr/bin:/bin /bin/sh -c "$cmd" </dev/null 2>&1); rc=$?
-check_eq "$rc" 0 "README cron: exit code [$out]"
-backed_up "$r" "README cron"
-
-# --- the systemd unit of the README, as systemd runs it ---------------------
-unit=$(sed -n '/^# \/etc\/systemd\/system\/qmbackup.service/,/^# \/etc\/systemd\/system\/qmbackup.timer/p' "$README")
-key() { sed -n "s/^$1=//p" <<<"$unit"; }
-check '[ -n "$(key User)" ]' "README unit: shows User="
-check_eq "$(key UMask)" 0077 "README unit: UMask"
-r=$WORK/unit; example "$r"
-wd=$(key WorkingDirectory); wd=${wd//\/srv\/dos/$r/srv/dos}
-exe=$(key ExecStart); check_eq "$exe" /usr/bin/qmbackup "README unit: ExecStart"; exe=$PREFIX/bin/qmbackup
-envs=()
-while read -r line; do
-  [ -n "$line" ] || continue
-  read -ra words <<<"${line//\/srv\/dos/$r/srv/dos}"
-  envs+=("${words[@]}")
-done <<<"$(key Environment)"
-check "printf '%s\n' \"\${envs[@]}\" | grep -q '^QMB_DRIVE_E='" "README unit: every drive of the example mapped"
-out=$(cd "$wd" && env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${envs[@]}" \
-      /bin/sh -c "umask $(key UMask); exec $exe" </dev/null 2>&1); rc=$?
-check_eq "$rc" 0 "README unit: exit code [$out]"
-backed_up "$r" "README unit"
-check_eq "$(stat -c %a "$r/srv/dos/c/QMBackup/QMBackup.Zip" 2>/dev/null)" 600 "README unit: the archive private"
 
 # --- --check: a drive left unmapped is named; nothing is changed -----------
 r=$WORK/check; example "$r"; c=$r/srv/dos/c/QMBackup
