@@ -29,6 +29,7 @@ OffsiteProbe ProbeOffsite(ChildRunner& runner, const std::string& remote) {
   // first copy makes the rest): the probe goes there, so that it makes no
   // directory that would then have to go again.
   std::string place = remote;
+  bool madeRoot = false;
   for (;;) {
     const RcloneRun list = RunRclone(runner, {"lsjson", "--files-only", place});
     if (list.Run.Error == dos::FileNotFound) {
@@ -49,10 +50,15 @@ OffsiteProbe ProbeOffsite(ChildRunner& runner, const std::string& remote) {
       }
       break;
     }
-    const std::string parent = RemoteParent(place);
-    if (list.Run.Error != 0 || list.Run.ExitStatus != RcloneDirNotFound || parent.empty()) {
+    if (list.Run.Error != 0 || list.Run.ExitStatus != RcloneDirNotFound) {
       probe.LastLines = list.LastLines();
       return probe;
+    }
+    const std::string parent = RemoteParent(place);
+    if (parent.empty()) {  // a remote's root not made yet: the probe makes it, and it goes again
+      probe.Reachable = true;
+      madeRoot = true;
+      break;
     }
     place = parent;
   }
@@ -64,9 +70,10 @@ OffsiteProbe ProbeOffsite(ChildRunner& runner, const std::string& remote) {
   }
   probe.Writable = true;
   const RcloneRun removed = RunRclone(runner, {"deletefile", file});
-  if (!removed.Ok()) {
+  const RcloneRun dir = madeRoot && removed.Ok() ? RunRclone(runner, {"rmdir", place}) : RcloneRun{};
+  if (!removed.Ok() || !dir.Ok()) {
     probe.LeftBehind = true;
-    probe.LastLines = removed.LastLines();
+    probe.LastLines = !removed.Ok() ? removed.LastLines() : dir.LastLines();
   }
   return probe;
 }

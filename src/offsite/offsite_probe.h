@@ -27,6 +27,8 @@ struct OffsiteProbe {
 
 // List remote (or, while it is not there, the place above it), write the
 // probe in the first place that is there and remove it, so that nothing is
-// left behind and no directory made; each through rclone as the copy uses
+// left behind and no directory made (a remote's root that is not there, as
+// a crypt remote's before its first copy, is made by the probe and removed
+// with it); each through rclone as the copy uses
 // it. Stops at the first step that fails.
 OffsiteProbe ProbeOffsite(ChildRunner& runner, const std::string& remote);

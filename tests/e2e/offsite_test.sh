@@ -146,7 +146,33 @@ else
   echo "note: bwrap cannot hide rclone here; the missing-rclone case is not run"
 fi
 
-# 6. The password, plain or obscured, in no output and no file of ours.
+# 6. The README's commands, as written, with its remote names: an
+# encrypting crypt remote over the SFTP server (whose copies keep no hash
+# of the plain file there, so the check reads the copy back).
+SRC=$(cd "$(dirname "$0")/../.." && pwd)
+w=$WORK/readme; small_site "$w" --dated 1 --days 7
+conf=$WORK/readme-rclone.conf
+sed 's/^\[offsite\]$/[bbs-sftp]/' "$RCLONE_CONFIG" >"$conf"
+printf '\n[bbs-crypt]\ntype = crypt\nremote = bbs-sftp:qmbackup\npassword = %s\n' "$(rclone obscure "crypt-$SFTP_PASS")" >>"$conf"
+for section in 'Off-site copies' 'Results for programs'; do
+  block=$(sed -n "/^## $section/,/^## /p" "$SRC/README.md" | sed -n '/^```sh/,/^```/p' | sed '/^```/d')
+  check '[ -n "$block" ]' "README: a sh block under $section"
+  (cd "$w/w" && PATH=$(dirname "$QMB"):$PATH RCLONE_CONFIG=$conf bash -e -o pipefail -c "$block" </dev/null \
+    >"$w/out.txt" 2>&1); RC=$?; keep_output "$w"
+  check_eq "$RC" 0 "README, $section: the commands' exit code [$(tail -3 "$w/out.txt")]"
+done
+check "grep -q '^ok *Off-site *bbs-crypt:: reachable and writable' '$w/out.txt' || grep -q 'bbs-crypt:: reachable and writable' '$WORK'/out.*" \
+  "README: --check's off-site row"
+check "grep -q '^Off-site check: bbs-crypt:Qmb.New.Zip has the size and the MD5 hash of QMB-' '$WORK'/out.*" \
+  "README: the crypt copy checked by its hash, read back"
+check "grep -q '^Off-site copy complete: QMB-[0-9]*.Zip is at bbs-crypt:QMB-' '$WORK'/out.*" "README: the closing line"
+check_eq "$(ls "$SFTP_DIR/qmbackup" | grep -c .)" 1 "README: one encrypted copy there"
+check "! ls '$SFTP_DIR/qmbackup' | grep -q 'QMB'" "README: the names there are encrypted"
+check "grep -q '^ok$' '$w/out.txt'" "README: the --json line's result"
+check "grep -qx 'metrics_file = /var/lib/prometheus/node-exporter/qmbackup.prom' '$w/w/qmbackup.conf'" \
+  "README: --set metrics_file"
+
+# 7. The password, plain or obscured, in no output and no file of ours.
 obscured=$(sed -n 's/^pass = //p' "$RCLONE_CONFIG")
 for f in "${outputs[@]}"; do
   check "! grep -qF -e '$SFTP_PASS' -e '$obscured' '$f'" "the password in the output $f"
