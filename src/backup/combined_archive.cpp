@@ -17,11 +17,13 @@
 #include "backup/archive_reader.h"
 #include "config/backup_area.h"
 #include "config/backup_names.h"
+#include "backup/member_times.h"
 #include "backup/newest_archive.h"
 #include "backup/report_text.h"
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
 #include "console/run_output.h"
+#include "platform/dos_entry.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_temp.h"
@@ -110,6 +112,9 @@ bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vect
     const ReaderRun test = TestArchive(runner, extracted);
     if (!test.Good()) trouble = "the copy failed its test: " + ReaderTrouble(test);
   }
+  // The copy keeps the time the archive that held it gave it.
+  const std::optional<std::int64_t> held = MemberTime(previous, *copy);
+  if (trouble.empty() && held) dos::SetFileTimeNs(extracted, *held);
   if (trouble.empty() && dos::RenameFile(extracted, name) != 0) trouble = "it could not be moved into place";
   if (!work.Empty()) dos::RemoveTempDir(work.View());
   SlotReport& slot = outcome.Slot[area];
@@ -123,9 +128,8 @@ bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vect
   slot.Carried = true;
   dos::FileStamp stamp{};
   slot.ArchiveSize = dos::StampOf(name, stamp) == 0 ? stamp.Size : 0;
-  // Not every format gives the reader a member's time (7z shows none for
-  // ARJ): the copy is then dated by the archive that held it.
-  slot.CarriedDate = copy->Modified.empty() ? DateOfFile(previous) : copy->Modified;
+  // A member without a time of its own is dated by the archive that held it.
+  slot.CarriedDate = held ? StampText(*held) : DateOfFile(previous);
   RunLine(LineKind::Warning, std::string(Area(area).Label) + ": the copy of " + slot.CarriedDate + " from " +
                                  std::string(NameOf(previous)) + " is carried over into the new combined archive");
   return true;

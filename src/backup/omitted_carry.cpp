@@ -10,8 +10,11 @@
 #include "backup/archive_reader.h"
 #include "backup/archiver_run.h"
 #include "backup/left_out_report.h"
+#include "backup/member_times.h"
+#include "backup/report_text.h"
 #include "config/backup_names.h"
 #include "console/run_output.h"
+#include "platform/dos_entry.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_scan.h"
 #include "platform/dos_temp.h"
@@ -73,6 +76,13 @@ bool CarryOmittedFiles(ChildRunner& runner, const OmittedCarry& carry, std::stri
   if (taken.empty()) return true;
   if (dos::MakeTempDir(carry.WorkDir, CarryDirPrefix, dirs.Files) != 0) return false;
   if (!ExtractArchive(runner, inner, dirs.Files.View(), names).Good()) return false;
+  // Each copy keeps the time its archive gave it.
+  std::vector<std::string> times;
+  for (const auto& [file, member] : taken) {
+    const std::optional<std::int64_t> held = MemberTime(inner, *member);
+    if (held) dos::SetFileTimeNs(std::string(dirs.Files.View()) + "\\" + member->Name, *held);
+    times.push_back(held ? StampText(*held) : std::string());
+  }
 
   CommandTail tail{};
   const std::string files = std::string(dirs.Files.View()) + "\\*.*";
@@ -94,11 +104,12 @@ bool CarryOmittedFiles(ChildRunner& runner, const OmittedCarry& carry, std::stri
     if (!added || added->Size != member->Size) return false;
   }
 
-  for (const auto& [file, member] : taken) {
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    OmittedFile* file = taken[i].first;
     file->Carried = true;
-    file->CarriedDate = member->Modified;
+    file->CarriedDate = times[i];
     RunLine(LineKind::Warning, std::string(label) + ": " + ShownName(file->Name) + ": its copy" +
-                                   (member->Modified.empty() ? std::string() : " of " + member->Modified) +
+                                   (times[i].empty() ? std::string() : " of " + times[i]) +
                                    " from " + HostPathText(carry.Previous) + " is kept in the new archive");
   }
   std::vector<dos::ScanEntry> self;

@@ -86,6 +86,25 @@ int CopyEntry(std::string_view dir, std::string_view hostName, std::string_view 
   return result;
 }
 
+int ReadAt(std::string_view path, std::uint64_t offset, void* buf, std::size_t size, std::size_t& got) {
+  got = 0;
+  std::string host;
+  if (path.find('\0') != std::string_view::npos) return FileNotFound;
+  if (int err = ToHostPath(path, host)) return err;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return view::FromErrno(errno, FileNotFound);
+  int result = Ok;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, static_cast<char*>(buf) + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) result = DiskReadError;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return result;
+}
+
 int SetFileTimeNs(std::string_view path, std::int64_t mtimeNs) {
   std::string host;
   if (path.find('\0') != std::string_view::npos) return FileNotFound;

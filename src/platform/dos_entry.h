@@ -28,6 +28,10 @@ int EntryReadable(std::string_view dir, std::string_view hostName);
 // removed).
 int CopyEntry(std::string_view dir, std::string_view hostName, std::string_view to);
 
+// Read up to size bytes of the file at the DOS path from offset on into
+// buf; got is how many there were (fewer at its end).
+int ReadAt(std::string_view path, std::uint64_t offset, void* buf, std::size_t size, std::size_t& got);
+
 // Set the modification time of the file at the DOS path to mtimeNs
 // (nanoseconds since 1970); its access time with it.
 int SetFileTimeNs(std::string_view path, std::int64_t mtimeNs);

@@ -3,7 +3,8 @@
 # file_times_test.sh: times that stay true. A carried copy keeps the time
 # it had in the archive that held it, and the report names that time; a
 # file whose time the archive format cannot hold is stored with the nearest
-# time it can, named in a warning, and the host's file keeps its own. With
+# time it can, named in a warning, and the host's file keeps its own; an
+# ARJ backup written with Unix headers is carried with its true times. With
 # the real archivers and the real reader (7z).
 . "$(dirname "$0")/lib.sh" "$1"
 . "$(dirname "$0")/faults_lib.sh"
@@ -53,5 +54,20 @@ for a in ZIP ARJ LHA; do
   check_eq "$(date -r "$d/Future.Dat" '+%Y')" "2150" "range $a: the host's file touched"
   check_eq "$(ls "$w/bk" | grep -v -e "^QMBackup.$e\$" -e '^QmBackup.Lck$')" "" "range $a: left behind"
 done
+
+# 3. A previous ARJ backup as arj wrote it without DOS headers (Unix times,
+# which the reader takes for DOS times and shows as 2033): the carried copy
+# still keeps, and the report names, the time its headers hold.
+w=$WORK/oldarj; make_site "$w"; make_config "$w" --archiver ARJ
+mkdir -p "$w/old"
+(cd "$w/old" && echo users >Users.Dat && arj a -e -y -i Data.Arj Users.Dat >/dev/null &&
+  touch -d '2026-12-20 02:00:10' Data.Arj && arj a -e -y -i "$w/bk/QMBackup.Arj" Data.Arj >/dev/null)
+check "arj l '$w/bk/QMBackup.Arj' | grep -q '^Data.Arj .* 26-12-20 02:00:10'" "old arj: the fixture's time"
+rm -r "$w/bbs/Data"
+run_qmb "$w"
+check_eq "$RC" 10 "old arj: exit code"
+check "grep -q 'Data Directory: the copy of 2026-12-20 02:00:10 from QMBackup.Arj is carried over' '$w/out.txt'" \
+  "old arj: the copy's time in the report [$(grep carried "$w/out.txt")]"
+check_eq "$(member_time "$w/bk/QMBackup.Arj" Data.Arj)" "2026-12-20 02:00:10" "old arj: the carried copy's time"
 
 finish
