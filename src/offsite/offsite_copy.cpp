@@ -24,9 +24,10 @@
 
 namespace {
 
-// The hashes a check prefers, strongest first among the common ones; any
-// other the remote offers will do.
-constexpr const char* PreferredHashes[] = {"sha256", "sha1", "md5"};
+// The hashes a check asks the remote for, in turn: MD5, which S3 keeps and
+// an SFTP server computes, then SHA-1, which B2 keeps. The check guards
+// against a copy damaged or cut on its way, not against an attacker.
+constexpr const char* CheckedHashes[] = {"md5", "sha1"};
 
 struct Step {
   OffsiteOutcome& Outcome;
@@ -57,46 +58,44 @@ std::string Upper(std::string_view s) {
   return up;
 }
 
-// The hash type to check by: one the remote gives without reading the file
-// back, else none (the copy is then read back and hashed here).
-std::string CheckHashOf(const RemoteEntry& entry) {
-  for (const char* type : PreferredHashes)
-    if (entry.Hashes.count(type)) return type;
-  return entry.Hashes.empty() ? std::string() : entry.Hashes.begin()->first;
-}
-
 bool Check(ChildRunner& runner, const OffsiteJob& job, const std::string& temp, Step& step) {
   OffsiteOutcome& o = step.Outcome;
-  const RcloneRun stat = RunRclone(runner, {"lsjson", "--stat", "--hash", temp});
+  // The remote's own hash where it keeps one, asked for one type at a time:
+  // an SFTP server reads the whole file for each type it is asked for. A
+  // remote that keeps neither (an encrypting remote keeps none of the plain
+  // file) has the copy read back through rclone and hashed as it comes.
+  std::string type, remoteHash;
   RemoteEntry there;
-  if (!stat.Ok()) {
-    step.Fail(OffsiteStep::Check, "the copy cannot be looked at there", &stat);
-    return false;
+  for (const char* candidate : CheckedHashes) {
+    const RcloneRun stat = RunRclone(runner, {"lsjson", "--stat", "--hash-type", candidate, temp});
+    if (!stat.Ok()) {
+      step.Fail(OffsiteStep::Check, "the copy cannot be looked at there", &stat);
+      return false;
+    }
+    if (!ParseEntry(stat.Out, there) || there.IsDir) {
+      step.Fail(OffsiteStep::Check, "rclone's answer about the copy there cannot be read", &stat);
+      return false;
+    }
+    if (there.Size != job.Size) {
+      step.Fail(OffsiteStep::Check, "the copy there has " + CountText(there.Size) + " bytes, the archive here " +
+                                        CountText(job.Size));
+      return false;
+    }
+    if (auto it = there.Hashes.find(candidate); it != there.Hashes.end()) {
+      type = candidate;
+      remoteHash = it->second;
+      for (char& c : remoteHash) c = static_cast<char>(c >= 'A' && c <= 'F' ? c + 32 : c);
+      break;
+    }
   }
-  if (!ParseEntry(stat.Out, there) || there.IsDir) {
-    step.Fail(OffsiteStep::Check, "rclone's answer about the copy there cannot be read", &stat);
-    return false;
-  }
-  if (there.Size != job.Size) {
-    step.Fail(OffsiteStep::Check, "the copy there has " + CountText(there.Size) + " bytes, the archive here " +
-                                      CountText(job.Size));
-    return false;
-  }
-  // The remote's own hash where it keeps one; otherwise (an encrypting
-  // remote keeps none of the plain file) the copy is read back through
-  // rclone and hashed as it comes.
-  std::string type = CheckHashOf(there), remoteHash;
   if (type.empty()) {
-    type = "md5";
+    type = CheckedHashes[0];
     const RcloneRun back = RunRclone(runner, {"hashsum", type, "--download", temp});
     remoteHash = HashsumDigest(back.Out);
     if (!back.Ok() || remoteHash.empty()) {
       step.Fail(OffsiteStep::Check, "the copy there cannot be read back", &back);
       return false;
     }
-  } else {
-    remoteHash = there.Hashes[type];
-    for (char& c : remoteHash) c = static_cast<char>(c >= 'A' && c <= 'F' ? c + 32 : c);
   }
   const RcloneRun here = RunRclone(runner, {"hashsum", type, job.LocalFile});
   const std::string localHash = HashsumDigest(here.Out);
