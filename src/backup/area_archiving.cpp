@@ -41,6 +41,11 @@
 
 namespace {
 
+std::string WithSeparator(std::string dir) {
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';
+  return dir;
+}
+
 void EraseAreaArchive(std::string_view dir, int area, ArchiveExt ext) {
   const std::string name = std::string(dir) + AreaArchiveName(area, ext);
   if (FileAt(name)) dos::EraseFile(name);
@@ -66,6 +71,22 @@ std::string_view AreaDirectory(const BackupConfig& config, const HostConfig& hos
 
 std::string_view AreaMask(const BackupConfig& config, int area) {
   return area <= HostAreaCount ? config.AreaMask[area - 1].View() : std::string_view("*.*");
+}
+
+bool DirectoryTextWhole(std::string_view dir) {
+  return dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':';
+}
+
+std::string DamagedDirectoryText(int area, std::string_view dir) {
+  std::string where = "Config.Qm", fix = "in the Quillmar configuration";
+  switch (static_cast<BackupArea>(area)) {
+    case BackupArea::Main: where = "Host Path in QmBackup.Cfg", fix = "with qmbackup -C"; break;
+    case BackupArea::Extra1: where = "Extra Path 1 in QmBackup.Cfg", fix = "with qmbackup -C"; break;
+    case BackupArea::Extra2: where = "Extra Path 2 in QmBackup.Cfg", fix = "with qmbackup -C"; break;
+    default: break;
+  }
+  return "\"" + std::string(dir) + "\" (" + where + ") has no closing backslash: a damaged record, not backed up; " +
+         "set the directory again " + fix;
 }
 
 bool AreaIsEnabled(const BackupConfig& config, int area) {
@@ -212,7 +233,8 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
   LString<12> program = row.Program;
   const ArchiveExt ext(row);
   // The archiver takes a relative backup path from the current directory.
-  const std::string backupDir(InCurrentDir(config.BackupPath.View()).View());
+  // The backup path names a directory, with or without its backslash.
+  const std::string backupDir = WithSeparator(std::string(InCurrentDir(config.BackupPath.View()).View()));
   outcome.ArchiverProgram.assign(TrimRight(program.View()));
   outcome.CombinedName = CombinedArchiveName(baseName, ext);
   outcome.BackupDir = backupDir;
@@ -226,7 +248,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
   std::string workDir = outcome.WorkDir;
   if (workError == 0 && !IsAbsolute(config.BackupPath.View())) {
     const std::string_view own = std::string_view(workDir).substr(0, workDir.size() - 1);
-    workDir = std::string(config.BackupPath.View()) + std::string(own.substr(own.find_last_of('\\') + 1)) + "\\";
+    workDir = WithSeparator(std::string(config.BackupPath.View())) + std::string(own.substr(own.find_last_of('\\') + 1)) + "\\";
   }
 
   // The backup this run replaces: the last copies of files left out tonight.
@@ -252,15 +274,19 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     // no part of the installation, and packing them would grow every night.
     std::vector<std::string> exclude;
     if (dos::SameEntry(dir.empty() ? "." : dir, backupDir)) exclude = OwnFilePatterns(ext, baseName);
-    const AreaScan scan = ScanArea(dir, AreaMask(config, area), exclude);
+    // A directory text without its separator is looked at by no step.
+    const bool whole = DirectoryTextWhole(dir);
+    const AreaScan scan = whole ? ScanArea(dir, AreaMask(config, area), exclude) : AreaScan{};
     report.Files = scan.Files.size();
     report.Bytes = scan.Bytes;
     report.Subdirs = scan.Subdirs;
     report.Special = scan.Special;
     report.Own = scan.Own;
-    if (scan.Error == 0) WarnLeftOut(Label(area), HostPathText(dir), scan, covered);
+    if (whole && scan.Error == 0) WarnLeftOut(Label(area), HostPathText(dir), scan, covered);
 
-    if (scan.Error != 0) {
+    if (!whole) {
+      outcome.Fail(area, FailCause::DamagedRecord, {}, DamagedDirectoryText(area, dir));
+    } else if (scan.Error != 0) {
       outcome.Fail(area, FailCause::DirectoryMissing, RunOf(scan.Error, 0), HostPathText(dir));
     } else if (scan.Files.empty()) {
       report.Result = SlotResult::Empty;

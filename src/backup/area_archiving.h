@@ -36,6 +36,17 @@ std::string_view AreaDirectory(const BackupConfig& config, const HostConfig& hos
 // the extra areas.
 std::string_view AreaMask(const BackupConfig& config, int area);
 
+// An area's directory text ends in a separator ("\", "/", or the ":" of
+// a drive's current directory) or is empty (the current directory). The
+// editor always stores one so; a text without it is a damaged record: the
+// DOS program joined the mask to it as it stood ("C:\BBS\DATA*.*" names
+// files of C:\BBS), so no step takes it for a directory or for a pattern,
+// and its area fails, named.
+bool DirectoryTextWhole(std::string_view dir);
+// Why area 1..10's directory text dir is refused, for the report and the
+// check: the text, the record and field it is kept in, what to do.
+std::string DamagedDirectoryText(int area, std::string_view dir);
+
 // True when area 1..10 is archived: a host area by its Config.AreaEnabled
 // flag, an extra area by a non-empty path naming an existing directory.
 bool AreaIsEnabled(const BackupConfig& config, int area);

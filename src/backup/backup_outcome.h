@@ -28,6 +28,7 @@ enum class SlotResult : std::uint8_t {
 enum class FailCause : std::uint8_t {
   None,
   DirectoryMissing,   // the area's directory is missing or cannot be searched
+  DamagedRecord,      // the area's directory text has no closing separator (Detail says all)
   NoWorkDir,          // the run's work directory could not be made in the backup directory
   ProgramNotFound,    // the archiver was not found
   StartFailed,        // it could not be started (Run.Error)

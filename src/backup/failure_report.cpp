@@ -40,7 +40,8 @@ Advice AdviceForRun(const ChildRun& run) {
 
 Advice AdviceFor(const SlotReport& slot) {
   switch (slot.Cause) {
-    case FailCause::DirectoryMissing: return CheckPaths;
+    case FailCause::DirectoryMissing:
+    case FailCause::DamagedRecord: return CheckPaths;
     case FailCause::NoWorkDir: return BackupSpace;
     case FailCause::ProgramNotFound: return InstallProgram;
     case FailCause::ExitStatus: return ArchiverSays;
@@ -103,6 +104,7 @@ std::string SlotCause(const SlotReport& slot, std::string_view programName) {
   const std::string program(programName);
   switch (slot.Cause) {
     case FailCause::DirectoryMissing: return DirectoryCause(slot);
+    case FailCause::DamagedRecord: return slot.Detail;  // says it all
     case FailCause::NoWorkDir: {
       const std::string why = slot.Run.Error == dos::AccessDenied ? "permission denied"
                               : slot.Run.Error == dos::DiskWriteError ? "the disk is full"

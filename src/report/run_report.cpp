@@ -39,6 +39,7 @@ const char* SlotWord(SlotResult r) {
 const char* CauseWord(FailCause c) {
   switch (c) {
     case FailCause::DirectoryMissing: return "directory-missing";
+    case FailCause::DamagedRecord: return "damaged-record";
     case FailCause::NoWorkDir: return "no-work-dir";
     case FailCause::ProgramNotFound: return "program-not-found";
     case FailCause::StartFailed: return "start-failed";

@@ -168,6 +168,10 @@ std::uint64_t CheckArea(const BackupConfig& config, const HostConfig& hostCfg, i
   const std::string_view label = Area(area).Label;
   const std::string_view dir = AreaDirectory(config, hostCfg, area);
   const std::string_view mask = AreaMask(config, area);
+  if (!DirectoryTextWhole(dir)) {  // as a run refuses it
+    Say(Verdict::Problem, label, DamagedDirectoryText(area, dir));
+    return 0;
+  }
   const dos::PathReport report = dos::ExplainDosPath(dir.empty() ? std::string_view(".") : dir);
   // The program's own files are left out where the area is the backup directory.
   std::vector<std::string> exclude;

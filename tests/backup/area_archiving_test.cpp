@@ -164,3 +164,18 @@ TEST_F(AreaDirs, MakeBackupPathStopsAtALevelThatCannotBeMade) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DirectoryText, WholeOnlyWithItsSeparator) {
+  struct Case { const char* Dir; bool Whole; } cases[] = {
+      {"C:\\BBS\\DATA\\", true}, {"C:/BBS/", true}, {"C:", true}, {"", true}, {"DATA\\", true},
+      {"C:\\BBS\\DATA", false}, {"DATA", false}, {"C:\\BBS\\DATA ", false}, {"C:\\BBS\\DATA.", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DirectoryTextWhole(c.Dir), c.Whole) << '"' << c.Dir << '"';
+  EXPECT_NE(DamagedDirectoryText(2, "C:\\BBS\\DATA").find("\"C:\\BBS\\DATA\" (Config.Qm) has no closing backslash"),
+            std::string::npos);
+  EXPECT_NE(DamagedDirectoryText(9, "D").find("Extra Path 1 in QmBackup.Cfg"), std::string::npos);
+}
+
+}  // namespace
