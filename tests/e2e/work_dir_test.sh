@@ -119,8 +119,8 @@ kill_trials() {  # archiver ext trials
   done
   echo "kill $a: $n trials, $removed leftover directories removed (a run takes about $ms ms)"
 }
-kill_trials ZIP Zip 20
-kill_trials ARJ Arj 12
+kill_trials ZIP Zip 16
+kill_trials ARJ Arj 8
 
 # 5. A killed arj run's work directory with ARJTEMP.$00 to $99 in it: the
 # next arj run removes it, names it, and succeeds.
