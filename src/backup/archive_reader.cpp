@@ -13,6 +13,22 @@
 
 namespace {
 
+// The mode bits of an "ls -l" style mode ("-rwsr-x--T"): r, w and x each
+// where they stand; s and t also set x, S and T not; the set-id and sticky
+// bits from the third, sixth and ninth letters.
+std::uint16_t ModeOf(std::string_view word) {
+  std::uint16_t mode = 0;
+  for (int i = 0; i < 9; ++i) {
+    const char c = word[1 + i];
+    const std::uint16_t bit = static_cast<std::uint16_t>(0400 >> i);
+    if (c == 'r' || c == 'w' || c == 'x' || c == 's' || c == 't') mode |= bit;
+  }
+  if (word[3] == 's' || word[3] == 'S') mode |= 04000;
+  if (word[6] == 's' || word[6] == 'S') mode |= 02000;
+  if (word[9] == 't' || word[9] == 'T') mode |= 01000;
+  return mode;
+}
+
 constexpr std::size_t KeptLines = 8;
 
 // The last lines of what the reader wrote, for a report.
@@ -148,6 +164,7 @@ void ListingParser::EndBlock() {
   current_.Modified.clear();
   current_.Size = 0;
   current_.IsDir = current_.IsLink = false;
+  current_.Mode = 0;
   havePath_ = false;
 }
 
@@ -196,6 +213,7 @@ void ListingParser::Line(std::string_view line) {
       if (word.size() == 10 && (word[1] == 'r' || word[1] == '-')) {
         if (word[0] == 'd') current_.IsDir = true;
         if (word[0] == 'l') current_.IsLink = true;
+        current_.Mode = ModeOf(word);
       } else if (word.find('D') != std::string_view::npos && word.find_first_not_of("RHSDAN_") == std::string_view::npos) {
         current_.IsDir = true;
       }

@@ -19,6 +19,7 @@ struct ArchiveMember {
   std::uint64_t Size = 0;    // unpacked size in bytes
   bool IsDir = false;
   bool IsLink = false;       // a symbolic link
+  std::uint16_t Mode = 0;    // the Unix mode bits stored (07777 at most), 0 when none
   std::string Modified;      // "YYYY-MM-DD hh:mm:ss", empty when not stored
 };
 

@@ -67,6 +67,22 @@ TEST(ListingParser, BlocksWithoutEmptyLineCrLfAndEmptyValues) {
   EXPECT_EQ(m[2].Size, 12u);
 }
 
+// The Unix mode a listing holds, set-id and sticky bits read too (the
+// restore drops them); none stored is 0.
+TEST(ListingParser, ModeBits) {
+  struct Case { const char* attributes; std::uint16_t mode; } cases[] = {
+      {"A -rw-r--r--", 0644}, {" -rwxr-x---", 0750}, {" -rwSr-----", 04640}, {" -rwsr-sr-x", 06755},
+      {" -rw-rw-rwT", 01666}, {" -rwxrwxrwt", 01777}, {" ----------", 0}, {"A", 0}, {"", 0},
+  };
+  for (const Case& c : cases) {
+    const std::string listing = std::string("----------\nPath = f\nFolder = -\nSize = 1\nAttributes = ") +
+                                c.attributes + "\n\n";
+    const auto m = Parse(listing, 100);
+    ASSERT_EQ(m.size(), 1u) << c.attributes;
+    EXPECT_EQ(m[0].Mode, c.mode) << c.attributes;
+  }
+}
+
 TEST(ListingParser, NoListingAtAll) {
   bool ok = true;
   EXPECT_TRUE(Parse("ERROR: t.zip\nCannot open the file as archive\n", 3, &ok).empty());
