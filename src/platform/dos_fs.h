@@ -50,6 +50,14 @@ bool FromHostPath(std::string_view hostPath, LString<255>& dosPath);
 // the drive map. false when every letter is taken.
 bool MapHostPath(std::string_view hostPath, LString<255>& dosPath);
 
+// Whether the DOS path dosPath names exactly the host path hostPath (as
+// typed: relative to the working directory, links in existing directories
+// followed alike). False when the DOS view names another entry: a path
+// cut at 255 characters, a name whose trailing dots or blanks DOS drops,
+// another case of a name that exists. So nothing is made or written under
+// a name the user did not give.
+bool NamesHostPath(std::string_view dosPath, std::string_view hostPath);
+
 // Attributes of a file or directory: directory bit for directories, the
 // archive bit for every regular file, read-only when the user may not write.
 int GetFileAttr(std::string_view path, std::uint8_t& attr);

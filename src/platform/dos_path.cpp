@@ -356,6 +356,36 @@ bool FromHostPath(std::string_view hostPath, LString<255>& dosPath) {
   return true;
 }
 
+namespace {
+
+// An absolute host path with the links of its longest existing head
+// resolved and the rest as it stands.
+std::string CanonicalHost(std::string_view path) {
+  std::vector<std::string> parts = view::HostParts(view::AbsoluteHost(path));
+  std::vector<std::string> rest;
+  for (;;) {
+    const std::string head = view::JoinHost("/", parts);
+    char buf[PATH_MAX];
+    if (::realpath(head.c_str(), buf)) {
+      std::string full = buf;
+      for (auto it = rest.rbegin(); it != rest.rend(); ++it) full = view::HostChild(full, *it);
+      return full;
+    }
+    if (parts.empty()) return view::AbsoluteHost(path);
+    rest.push_back(parts.back());
+    parts.pop_back();
+  }
+}
+
+}  // namespace
+
+bool NamesHostPath(std::string_view dosPath, std::string_view hostPath) {
+  if (dosPath.size() >= 255) return false;  // possibly cut
+  std::string host;
+  if (ToHostPath(dosPath, host) != Ok) return false;
+  return CanonicalHost(host) == CanonicalHost(hostPath);
+}
+
 bool MapHostPath(std::string_view hostPath, LString<255>& dosPath) {
   if (FromHostPath(hostPath, dosPath) && !dosPath.Empty()) return true;
   const std::string abs = view::AbsoluteHost(hostPath);

@@ -77,6 +77,11 @@ int OpenParent(std::string_view dir, std::string_view name, std::string& leaf, i
     const std::size_t slash = name.find('/', start);
     if (slash == std::string_view::npos) break;
     const std::string part(name.substr(start, slash - start));
+    if (part.empty() || part == "." || part == "..") {  // never out of dir
+      ::close(fd);
+      err = PathNotFound;
+      return -1;
+    }
     const int next = OpenDirAt(fd, part.c_str());
     ::close(fd);
     if (next < 0) {

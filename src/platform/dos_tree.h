@@ -27,9 +27,9 @@ struct TreeEntry {
 // cannot be read is listed without its entries.
 int ListTree(std::string_view dir, std::vector<TreeEntry>& entries);
 
-// Remove the entry name (as ListTree names it) below dir: a file, link or
-// special file as an entry, a directory with everything in it, nothing
-// followed. 0, or the first DOS error number met.
+// Remove the entry name (as ListTree names it; no "." or ".." part) below
+// dir: a file, link or special file as an entry, a directory with
+// everything in it, nothing followed. 0, or the first DOS error number met.
 int RemoveTreeEntry(std::string_view dir, std::string_view name);
 
 // Set the permission bits of the regular file name below dir to mode &

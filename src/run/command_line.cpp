@@ -68,6 +68,9 @@ CommandLine ParseCommandLine() {
     RefuseOption(line, "--all goes with --check: qmbackup --check --all tests every archive of the backup set");
   else if (line.CheckAll && !line.CheckArchive.empty())
     RefuseOption(line, "--check takes an ARCHIVE or --all, not both");
+  if (line.Action != RunAction::Restore && !(line.RestoreAreas.empty() && line.RestoreMasks.empty()))
+    RefuseOption(line, std::string(line.RestoreAreas.empty() ? "--files" : "--area") +
+                           " limits a restore: give it with --restore DIR [ARCHIVE]");
   if (line.Asked != RunAction::Backup) {
     line.Action = line.Asked;
   } else if (!line.Refusal.empty()) {

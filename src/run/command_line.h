@@ -12,7 +12,7 @@
 // What a run is asked to do. Refused: a parameter that begins with "-" or
 // "/" and names no option, or an option that lacks its value; nothing is
 // run.
-enum class RunAction { Backup, Editor, PurgeOnly, Help, Version, Check, Restore, ShowConfig, SetConfig, Offsite, Refused };
+enum class RunAction { Backup, Editor, PurgeOnly, Help, Version, Check, Restore, List, ShowConfig, SetConfig, Offsite, Refused };
 
 struct CommandLine {
   RunAction Action = RunAction::Backup;
@@ -25,8 +25,11 @@ struct CommandLine {
   std::string NameValue;           // -B's value as typed
   std::string RestoreDir;          // --restore DIR
   std::string RestoreArchive;      // --restore DIR ARCHIVE; empty = the newest
-  bool Verbose = false;
-  bool Json = false;               // --json: the result as one JSON object on standard output            // --verbose
+  std::vector<std::string> RestoreAreas;  // --area NAME...: only these areas
+  std::vector<std::string> RestoreMasks;  // --files MASK...: only the files matching one
+  std::string ListArchive;         // --list ARCHIVE; empty = the whole backup set
+  bool Verbose = false;            // --verbose
+  bool Json = false;               // --json: the result as one JSON object on standard output
   std::vector<std::string> Sets;   // --set: each "Name=value" as typed
   std::string CheckArchive;        // --check ARCHIVE: test that archive only
   bool CheckAll = false;           // --check --all: test every archive of the set

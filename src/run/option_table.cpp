@@ -98,6 +98,27 @@ constexpr std::array Rows{
                 for (std::string_view word = params.TakeWord(); !word.empty(); word = params.TakeWord())
                   line.Sets.emplace_back(word);
               }},
+    OptionRow{"--area", "", "AREA",
+              "with --restore: only this area (Main, Data, File, Lang,\n"
+              "Logs, Menu, Text, Msgs, Extra1, Extra2); may be repeated",
+              [](CommandLine& line, OptionParams& params) {
+                if (params.AtEnd()) return RefuseOption(line, "--area needs the name of an area (Main, Data, ...)");
+                line.RestoreAreas.emplace_back(params.Take());
+              }},
+    OptionRow{"--files", "", "MASK",
+              "with --restore: only the files matching this DOS mask\n"
+              "(*.DAT, USER?.*) in each area; may be repeated",
+              [](CommandLine& line, OptionParams& params) {
+                if (params.AtEnd()) return RefuseOption(line, "--files needs a DOS mask such as *.DAT");
+                line.RestoreMasks.emplace_back(params.Take());
+              }},
+    OptionRow{"--list", "", "[ARCHIVE]",
+              "the backups in the backup directory, newest first, or the\n"
+              "areas and files of ARCHIVE (a path, or a name there)",
+              [](CommandLine& line, OptionParams& params) {
+                SetAction(line, RunAction::List);
+                line.ListArchive = params.TakeWord();
+              }},
     OptionRow{"--help", "h?", "", "this text (also /?)",
               [](CommandLine& line, OptionParams&) { Ask(line, RunAction::Help); }},
     OptionRow{"--version", "", "", "the program's version",

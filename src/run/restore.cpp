@@ -3,14 +3,21 @@
 //
 // The same reader that checks the backups (7-Zip) does the unpacking, so a
 // restore needs none of the archivers. Every archive is listed first and
-// its names checked before anything is extracted, and only the members that
-// passed are named to the reader: a crafted archive cannot write outside
-// the target through "..", an absolute name or a link. The target must be
-// empty or new, so nothing there is overwritten and no entry planted in it
-// can redirect a write; the installation itself is never touched.
+// its names checked before anything of it is extracted, and only the
+// members that passed are named to the reader: a crafted archive cannot
+// write outside the target through "..", an absolute name or a link. What
+// the reader then wrote is looked at entry by entry, since a reader given
+// one name extracts every member of that name: a link it made is removed,
+// a file of another size than stored (cut off by a full disk) is removed
+// and named, and the count is of the files on disk. The target must be
+// empty or new, and named whole by the DOS view, so nothing there is
+// overwritten, nothing lands under a cut or changed name, and no entry
+// planted in it can redirect a write; the installation is never touched.
 #include "run/restore.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "config/backup_area.h"
@@ -24,9 +31,12 @@
 #include "console/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_temp.h"
+#include "platform/dos_tree.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "runtime/globals.h"
+#include "run/plain_config.h"
 #include "runtime/run_error.h"
 
 namespace {
@@ -37,15 +47,35 @@ namespace {
   Halt(ExitRestoreRefused);
 }
 
+// The longest name a restore puts below DIR in the DOS view: an area
+// archive ("Extra1.Zip") with its separator.
+constexpr std::size_t RoomBelowTarget = 11;
+
 // A path as typed on the Linux command line: "X:..." is a DOS path, any
 // other one a Linux path (relative to the working directory), usable also
-// where the drive map does not reach.
-bool ToDosPath(const std::string& typed, LString<255>& dosPath) {
+// where the drive map does not reach. False when the DOS view cannot name
+// it whole (cut at 255 characters, a name DOS would change), with why.
+bool ToDosPath(const std::string& typed, LString<255>& dosPath, std::string& why) {
   if (typed.size() >= 2 && typed[1] == ':') {
     dosPath.Assign(typed);
-    return dosPath.Length() == typed.size();
+    if (dosPath.Length() == typed.size()) return true;
+    why = "it is too long for the DOS view (a DOS path holds 255 characters)";
+    return false;
   }
-  return dos::MapHostPath(typed, dosPath);
+  if (!dos::MapHostPath(typed, dosPath)) {
+    why = "no drive letter is left to name it";
+    return false;
+  }
+  if (dosPath.Length() >= 255) {
+    why = "it is too long for the DOS view (a DOS path holds 255 characters)";
+    return false;
+  }
+  if (!dos::NamesHostPath(dosPath.View(), typed)) {
+    why = "in the DOS view " + std::string(dosPath.View()) + " names " + HostPathText(dosPath.View()) +
+          " (DOS drops trailing dots and blanks, and finds names in any case)";
+    return false;
+  }
+  return true;
 }
 
 LString<255> Joined(std::string_view dir, std::string_view name) {
@@ -59,15 +89,19 @@ LString<255> Joined(std::string_view dir, std::string_view name) {
 // archiver's {QMBackup}.{ext} (or -B's name) and, without -B, the dated
 // archives, by time stamp. Symlinks are not backups of this program.
 LString<255> NewestCombined(const CommandLine& line) {
-  LoadConfig("QmBackup.Cfg");
-  const unsigned index = line.Archiver != 0 ? line.Archiver : Config.ArchiverIndex;
+  BackupConfig config{};
+  std::string why;
+  if (!ReadPlainConfig(config, why))
+    Refuse("no ARCHIVE was named, and QmBackup.Cfg, which names the backup directory, cannot be read: " + why + ".",
+           "Start from the directory that holds QmBackup.Cfg, or name the archive: qmbackup --restore DIR ARCHIVE");
+  const unsigned index = line.Archiver != 0 ? line.Archiver : config.ArchiverIndex;
   if (!ValidArchiverIndex(index))
     Refuse("QmBackup.Cfg names archiver " + std::to_string(index) + ", which is not one of 1 to 4.",
            "Name one with -A ZIP, ARJ, LHA or RAR.");
   ArchiverTable table;
   InitArchiverTable(table);
   const ArchiveExt ext(ArchiverRow(table, index));
-  const std::string_view dir = Config.BackupPath.View();
+  const std::string_view dir = config.BackupPath.View();
 
   const std::vector<std::string> names =
       CombinedArchiveNames(dir, ext, line.NameGiven ? line.Name.View() : std::string_view{});
@@ -100,7 +134,8 @@ void SayReaderFailure(std::string_view archive, const ReaderRun& run) {
 // The members of an archive that may be written, each unsafe one named in
 // a warning. Directories are left to the reader, which makes them for the
 // files below them.
-bool SafeMembers(std::string_view archive, std::vector<ArchiveMember>& safe, bool& allSafe) {
+bool SafeMembers(std::string_view archive, std::vector<ArchiveMember>& safe, bool& allSafe,
+                 std::vector<ArchiveMember>* links = nullptr) {
   std::vector<ArchiveMember> members;
   const ReaderRun run = ListArchive(HostChildRunner(), archive, members);
   if (run.Status == ReaderStatus::NoReader) Refuse(std::string(ReaderMissing) + ".", {});
@@ -113,6 +148,7 @@ bool SafeMembers(std::string_view archive, std::vector<ArchiveMember>& safe, boo
     if (const char* reason = UnsafeMemberReason(m)) {
       RunLine(LineKind::Warning, "Skipped \"" + m.Name + "\" in " + HostPathText(archive) + ": " + reason + ".");
       allSafe = false;
+      if (links && m.IsLink) links->push_back(m);
       continue;
     }
     if (!m.IsDir) safe.push_back(std::move(m));
@@ -120,17 +156,79 @@ bool SafeMembers(std::string_view archive, std::vector<ArchiveMember>& safe, boo
   return true;
 }
 
-// Extract the given members into dir: all of them in one go when the
-// archive held nothing unsafe, else only those named.
+// Extract the given members into dir: all of them in one go when all is
+// set, else only those named (each name once).
 bool ExtractMembers(std::string_view archive, std::string_view dir, const std::vector<ArchiveMember>& members,
                     bool all) {
   std::vector<std::string> names;
-  if (!all)
+  if (!all) {
     for (const ArchiveMember& m : members) names.push_back(m.Name);
-  if (!all && names.empty()) return true;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (names.empty()) return true;
+  }
   const ReaderRun run = ExtractArchive(HostChildRunner(), archive, dir, names);
   if (!run.Good()) SayReaderFailure(archive, run);
   return run.Good();
+}
+
+std::string Plural(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string AreaList(const std::vector<ArchiveMember>& areas) {
+  std::string text;
+  for (const ArchiveMember& a : areas) {
+    if (!text.empty()) text += ", ";
+    text += AreaFolderOf(a.Name);
+  }
+  return text;
+}
+
+// Each name stored more than once among members, named in a warning: the
+// reader writes them over one another and one file stays.
+void SayDuplicates(std::string_view archive, const std::vector<ArchiveMember>& members) {
+  std::map<std::string, int> seen;
+  for (const ArchiveMember& m : members) ++seen[m.Name];
+  for (const auto& [name, count] : seen)
+    if (count > 1)
+      RunLine(LineKind::Warning, "\"" + name + "\" is stored " + std::to_string(count) + " times in " +
+                                     HostPathText(archive) + ": one file of that name is restored.");
+}
+
+// Looks at what the reader wrote into folder against the wanted members,
+// removes what may not stay and says so; sets the kept files' modes. kept
+// is the count of files restored; false when a wanted one is not among them.
+bool TidyFolder(std::string_view folder, const std::vector<ArchiveMember>& wanted, const std::vector<ArchiveMember>& links,
+                std::size_t& kept) {
+  kept = 0;
+  std::vector<dos::TreeEntry> onDisk;
+  if (dos::ListTree(folder, onDisk) != dos::Ok) return false;
+  const FolderCheck check = CheckFolder(onDisk, wanted);
+  bool whole = true;
+  const std::string where = HostPathText(folder);
+  for (const std::string& name : check.Links) {
+    dos::RemoveTreeEntry(folder, name);
+    RunLine(LineKind::Warning, "Removed \"" + name + "\" from " + where + ": the reader made it as a link or special file, which a restore never writes.");
+  }
+  for (const std::string& name : check.Unasked) dos::RemoveTreeEntry(folder, name);
+  for (const CutFile& cut : check.CutOff) {
+    dos::RemoveTreeEntry(folder, cut.Name);
+    RunLine(LineKind::Failure, "\"" + cut.Name + "\" in " + where + " was not written whole (" + std::to_string(cut.Got) +
+                                   " of " + std::to_string(cut.Want) + " bytes; is the disk full?): removed.");
+    whole = false;
+  }
+  for (const std::string& name : check.Missing) {
+    bool shadowed = false;
+    for (const ArchiveMember& l : links) shadowed = shadowed || l.Name == name;
+    RunLine(LineKind::Failure, "\"" + name + "\" was not restored into " + where +
+                                   (shadowed ? ": the archive also holds a link of that name." : "."));
+    whole = false;
+  }
+  for (const ArchiveMember* m : check.Kept)
+    if (m->Mode != 0) dos::SetTreeFileMode(folder, m->Name, m->Mode);
+  kept = check.Kept.size();
+  return whole;
 }
 
 }  // namespace
@@ -145,19 +243,97 @@ std::string_view AreaFolderOf(std::string_view memberName) {
   return area == 0 ? std::string_view{} : AreaBaseName(area);
 }
 
+int AreaNamed(std::string_view name) {
+  for (int area = 1; area <= AreaCount; ++area)
+    if (SameText(name, AreaBaseName(area))) return area;
+  return 0;
+}
+
+bool MemberWanted(std::string_view memberName, const std::vector<std::string>& masks) {
+  if (masks.empty()) return true;
+  const std::size_t slash = memberName.find_last_of("/\\");
+  const std::string_view own = slash == std::string_view::npos ? memberName : memberName.substr(slash + 1);
+  for (const std::string& mask : masks)
+    if (dos::WildcardMatch(mask, own)) return true;
+  return false;
+}
+
+const char* MaskProblem(std::string_view mask) {
+  if (mask.empty()) return "it is empty";
+  if (mask.find_first_of("/\\:") != std::string_view::npos) return "a mask names files, not a path";
+  return nullptr;
+}
+
+FolderCheck CheckFolder(const std::vector<dos::TreeEntry>& onDisk, const std::vector<ArchiveMember>& wanted) {
+  FolderCheck check;
+  std::map<std::string_view, std::vector<const ArchiveMember*>> byName;
+  for (const ArchiveMember& m : wanted) byName[m.Name].push_back(&m);
+  std::map<std::string_view, bool> found;
+  for (const dos::TreeEntry& e : onDisk) {
+    if (e.Kind == dos::TreeKind::Directory) continue;
+    if (e.Kind != dos::TreeKind::File) {
+      check.Links.push_back(e.Name);
+      continue;
+    }
+    const auto it = byName.find(e.Name);
+    if (it == byName.end()) {
+      check.Unasked.push_back(e.Name);
+      continue;
+    }
+    const ArchiveMember* kept = nullptr;
+    for (const ArchiveMember* m : it->second)
+      if (m->Size == e.Size) kept = m;  // the last of that name and size
+    if (!kept) {
+      check.CutOff.push_back({e.Name, e.Size, it->second.back()->Size});
+      found[it->first] = true;
+      continue;
+    }
+    check.Kept.push_back(kept);
+    found[it->first] = true;
+  }
+  for (const auto& [name, members] : byName)
+    if (!found.count(name)) check.Missing.emplace_back(name);
+  return check;
+}
+
 void RestoreRun(const CommandLine& line) {
   LString<255> target{}, archive{};
-  if (!ToDosPath(line.RestoreDir, target))
-    Refuse("the directory " + line.RestoreDir + " cannot be named in the drive map.", {});
+  std::string why;
+  if (!ToDosPath(line.RestoreDir, target, why))
+    Refuse("the directory " + line.RestoreDir + " cannot be used: " + why + ".",
+           "Restore into a directory with a shorter path and a plain name.");
+  if (target.Length() + RoomBelowTarget > 255)
+    Refuse("the directory " + line.RestoreDir + " cannot be used: it is too long for the DOS view (its DOS path " +
+               std::string(target.View()) + " has " + std::to_string(target.Length()) + " characters; a restore needs at most " +
+               std::to_string(255 - RoomBelowTarget) + ").",
+           "Restore into a directory with a shorter path.");
+
+  // The areas and masks asked for, before anything is looked for.
+  std::vector<int> askedAreas;
+  for (const std::string& name : line.RestoreAreas) {
+    const int area = AreaNamed(name);
+    if (area == 0)
+      Refuse("there is no area \"" + name + "\".",
+             "The areas are Main, Data, File, Lang, Logs, Menu, Text, Msgs, Extra1 and Extra2.");
+    askedAreas.push_back(area);
+  }
+  for (const std::string& mask : line.RestoreMasks)
+    if (const char* problem = MaskProblem(mask))
+      Refuse("--files \"" + mask + "\" cannot be used: " + problem + ".", "Give a DOS mask of file names, such as *.DAT or USER?.*");
+
   if (line.RestoreArchive.empty()) {
     archive = NewestCombined(line);
-  } else if (!ToDosPath(line.RestoreArchive, archive) || !FileExists(archive.View())) {
-    Refuse("the archive " + line.RestoreArchive + " does not exist.", {});
+  } else if (!ToDosPath(line.RestoreArchive, archive, why)) {
+    Refuse("the archive " + line.RestoreArchive + " cannot be used: " + why + ".", {});
+  } else if (!FileExists(archive.View())) {
+    Refuse("the archive " + line.RestoreArchive + " does not exist.",
+           AreaNamed(line.RestoreArchive) != 0 ? "To restore one area, name it with --area " + line.RestoreArchive + "." : std::string{});
   }
 
   // The target: missing, or an empty directory. Its parent must exist.
   bool empty = false;
-  if (DirExists(target.View())) {
+  const bool existed = DirExists(target.View());
+  if (existed) {
     if (dos::DirIsEmpty(target.View(), empty) != dos::Ok || !empty)
       Refuse(HostPathText(target.View()) + " is not empty.",
              "Restore into a new or empty directory; nothing already there is overwritten.");
@@ -176,35 +352,101 @@ void RestoreRun(const CommandLine& line) {
       RunLine(LineKind::Warning, "Skipped \"" + m.Name + "\" in " + HostPathText(archive.View()) + ": it is no area archive.");
       continue;
     }
-    areas.push_back(std::move(m));
+    bool again = false;
+    for (const ArchiveMember& a : areas) again = again || a.Name == m.Name;
+    if (!again) areas.push_back(std::move(m));
   }
+  SayDuplicates(archive.View(), members);
   if (areas.empty()) Refuse(HostPathText(archive.View()) + " holds no area archive.", {});
+  if (!askedAreas.empty()) {
+    std::vector<ArchiveMember> chosen;
+    for (int area : askedAreas) {
+      bool held = false;
+      for (const ArchiveMember& a : areas)
+        if (AreaOfAnyArchiveName(a.Name) == area) {
+          held = true;
+          bool twice = false;
+          for (const ArchiveMember& c : chosen) twice = twice || c.Name == a.Name;
+          if (!twice) chosen.push_back(a);
+        }
+      if (!held)
+        Refuse(HostPathText(archive.View()) + " holds no " + std::string(AreaBaseName(area)) + " area; it holds " +
+                   AreaList(areas) + ".",
+               {});
+    }
+    areas = std::move(chosen);
+  }
 
   dos::MakeNewFilesPrivate();  // restored files hold the user records
-  if (!DirExists(target.View()) && dos::MakeDir(target.View()) != dos::Ok)
+  if (!existed && dos::MakeDir(target.View()) != dos::Ok)
     Refuse(HostPathText(target.View()) + " cannot be made.", "Check that its parent directory exists and may be written.");
   RunLine(LineKind::Info, "Restoring " + HostPathText(archive.View()) + " into " + HostPathText(target.View()));
 
   // The area archives land in the empty target first, each beside the
-  // folder its files go to, and are removed once unpacked.
+  // folder its files go to, and are removed once unpacked. Whatever else
+  // the reader put there (a link under an area archive's name) goes.
   bool whole = ExtractMembers(archive.View(), target.View(), areas, false);
+  {
+    std::vector<dos::TreeEntry> top;
+    dos::ListTree(target.View(), top);
+    for (const dos::TreeEntry& e : top) {
+      bool area = false;
+      for (const ArchiveMember& a : areas) area = area || (a.Name == e.Name && e.Kind == dos::TreeKind::File);
+      if (!area && e.Name.find('/') == std::string::npos) dos::RemoveTreeEntry(target.View(), e.Name);
+    }
+  }
+  std::size_t restored = 0;
+  std::vector<std::string> madeFolders;
   for (const ArchiveMember& area : areas) {
     const LString<255> inner = Joined(target.View(), area.Name);
     const std::string folderName(AreaFolderOf(area.Name));
     const LString<255> folder = Joined(target.View(), folderName);
-    std::vector<ArchiveMember> files;
+    std::vector<ArchiveMember> files, wanted, links;
     bool areaSafe = true;
-    bool ok = FileExists(inner.View()) && SafeMembers(inner.View(), files, areaSafe) &&
-              (DirExists(folder.View()) || dos::MakeDir(folder.View()) == dos::Ok) &&
-              ExtractMembers(inner.View(), folder.View(), files, areaSafe);
-    if (FileExists(inner.View())) dos::EraseFile(inner.View());
+    bool ok = FileExists(inner.View()) && !dos::IsLink(inner.View()) && SafeMembers(inner.View(), files, areaSafe, &links);
     if (ok) {
-      RunLine(LineKind::Info, "Restored " + folderName + ": " + std::to_string(files.size()) +
-                                  (files.size() == 1 ? " file in " : " files in ") + HostPathText(folder.View()));
-    } else {
+      SayDuplicates(inner.View(), files);
+      for (const ArchiveMember& m : files)
+        if (MemberWanted(m.Name, line.RestoreMasks)) wanted.push_back(m);
+    }
+    if (ok && (!wanted.empty() || line.RestoreMasks.empty())) {
+      if (!DirExists(folder.View())) {
+        ok = dos::MakeDir(folder.View()) == dos::Ok;
+        madeFolders.push_back(folderName);
+      }
+      // Even a skipped link member the reader may write under the name of
+      // a file it is given: what it wrote is looked at after it.
+      std::size_t kept = 0;
+      const bool extracted = ok && ExtractMembers(inner.View(), folder.View(), wanted, areaSafe && line.RestoreMasks.empty());
+      const bool tidy = ok && TidyFolder(folder.View(), wanted, links, kept);
+      restored += kept;
+      if (ok && extracted && tidy) {
+        RunLine(LineKind::Info, "Restored " + folderName + ": " + Plural(kept, "file", "files") + " in " +
+                                    HostPathText(folder.View()));
+      } else if (ok) {
+        std::vector<std::string> names;
+        for (const ArchiveMember& m : wanted) names.push_back(m.Name);
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        RunLine(LineKind::Failure, folderName + ": " + std::to_string(kept) + " of " + Plural(names.size(), "file", "files") +
+                                       " restored in " + HostPathText(folder.View()));
+        whole = false;
+      }
+    } else if (ok) {
+      RunLine(LineKind::Info, folderName + ": no file matches " + (line.RestoreMasks.empty() ? "" : line.RestoreMasks.front()) +
+                                  (line.RestoreMasks.size() > 1 ? " or the other masks" : ""));
+    }
+    if (FileExists(inner.View()) || dos::IsLink(inner.View())) dos::EraseFile(inner.View());
+    if (!ok) {
       RunLine(LineKind::Failure, folderName + ": " + area.Name + " could not be read whole");
       whole = false;
     }
+  }
+  if (whole && restored == 0 && !line.RestoreMasks.empty()) {
+    // Nothing matched: what was made for the restore goes again.
+    for (const std::string& f : madeFolders) dos::RemoveTreeEntry(target.View(), f);
+    if (!existed) dos::RemoveTempDir(target.View());
+    Refuse("no file of " + AreaList(areas) + " matches the masks given with --files.", {});
   }
   if (!whole) {
     RunLine(LineKind::Failure, "The restore is incomplete: see the lines above.");

@@ -187,3 +187,28 @@ TEST_F(DosPath, RememberedDirectoriesFollowTheProgramsOwnChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A path typed on the command line is used only where the DOS view names
+// that very path: not another case of an existing name, not one whose
+// trailing dot DOS drops, not one cut at 255 characters.
+TEST_F(DosPath, NamesHostPathOnlyWhole) {
+  MakeDirs("Real/sub");
+  ASSERT_EQ(::symlink(Host("Real").c_str(), Host("Linked").c_str()), 0);
+  struct Case { const char* dos; std::string host; bool same; } cases[] = {
+      {"D:\\Real\\New", Host("Real/New"), true},
+      {"D:\\Real\\sub", Host("Real/sub"), true},
+      {"D:\\Real\\sub", Host("Linked/sub"), true},    // a link in an existing directory, followed alike
+      {"D:\\Real\\sub", "Real/sub", true},              // relative to the working directory
+      {"D:\\Real\\SUB", Host("Real/SUB"), false},     // another case of a name that exists
+      {"D:\\Real\\New.", Host("Real/New."), false},   // DOS drops the dot
+      {"D:\\Real\\New ", Host("Real/New "), false},
+      {"D:\\Real\\New", Host("Real/Other"), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::NamesHostPath(c.dos, c.host), c.same) << c.dos << " " << c.host;
+  const std::string longName(254, 'x');
+  EXPECT_FALSE(dos::NamesHostPath("D:\\" + longName, Host(longName)));
+}
+
+}  // namespace
