@@ -4,9 +4,10 @@
 # and --files, the modes restored files get, and the edges of a restore:
 # no QmBackup.Cfg at hand, a DIR the DOS view cannot name whole, crafted
 # archives (a file and a link of one name, a name stored twice) and a file
-# cut off by a full disk (a file-size limit stands in for it).
+# cut off by a full disk (a file-size limit stands in for it). The
+# README's restore commands, run as written there.
 . "$(dirname "$0")/lib.sh" "$1"
-require_built 7z zip zipnote
+require_built 7z zip zipnote unzip
 
 run_in() {  # dir args... ; RC, OUT (both streams)
   local d=$1; shift
@@ -120,5 +121,30 @@ check "[ ! -e '$b/r/Data/Big.Dat' ]" "cut off: the cut file left in DIR"
 check "grep -qF '\"Big.Dat\" in $b/r/Data was not written whole' <<<\"\$OUT\"" "cut off: named [$OUT]"
 check "[ -f '$b/r/Data/Small.Dat' ] || grep -qF '\"Small.Dat\" was not restored' <<<\"\$OUT\"" \
   "cut off: the other file kept, or named as not restored"
+
+# 7. The README's "Restoring" blocks, as written, with /tmp and /srv/backups
+# moved into this test's directory and ~ its own home.
+R=$WORK/readme; mkdir -p "$R/home/qmbackup" "$R/srv/backups"
+small_site "$R/site" --backup-path "$(dos "$R/srv/backups")\\" >/dev/null
+cp "$R/site/w/QmBackup.Cfg" "$R/home/qmbackup/"
+(cd "$R/home/qmbackup" && "$QMB" && "$QMB" -B Nightly) </dev/null >/dev/null 2>&1
+(cd "$R/home/qmbackup" && at_fake_time -f "2026-12-09 02:00:00" "$QMB" -B QMB-1209) </dev/null >/dev/null 2>&1
+check "[ -f '$R/srv/backups/QMB-1209.Zip' ] && [ -f '$R/srv/backups/Nightly.Zip' ]" "README: the backups its commands name"
+README=$(cd "$(dirname "$0")/../.." && pwd)/README.md
+block() {  # n: the n-th shell block of the Restoring section
+  awk '/^## Restoring/{on=1; next} /^## /{on=0} on' "$README" |
+    awk -v n="$1" '/^```sh/{k++; inb=(k==n); next} /^```/{inb=0} inb'
+}
+for n in 1 2; do
+  script=$(block $n | sed "s|/tmp/|$R/t$n/|g; s|/srv/backups/|$R/srv/backups/|g")
+  check '[ -n "$script" ]' "README: restore block $n"
+  mkdir -p "$R/t$n"
+  out=$(cd "$R" && HOME=$R/home PATH="$(dirname "$QMB"):$PATH" bash -e -c "$script" 2>&1 </dev/null); rc=$?
+  check_eq "$rc" 0 "README: restore block $n ran [$out]"
+done
+check "[ -f '$R/t1/restore/Data/Users.Dat' ] && [ -f '$R/t1/r2/Main/Main.Exe' ] && [ -f '$R/t1/r3/Data/Users.Dat' ]" \
+  "README: the restores made their folders"
+check_eq "$(tree_of "$R/t1/r4")" "./Data ./Data/Users.Dat " "README: the restore of the user files"
+check "cmp -s '$R/t2/restore/Data/Users.Dat' '$R/site/h/Data/Users.Dat'" "README: the restore by hand"
 
 finish
