@@ -36,7 +36,6 @@
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "runtime/globals.h"
-#include "run/plain_config.h"
 #include "runtime/run_error.h"
 
 namespace {
@@ -89,11 +88,9 @@ LString<255> Joined(std::string_view dir, std::string_view name) {
 // archiver's {QMBackup}.{ext} (or -B's name) and, without -B, the dated
 // archives, by time stamp. Symlinks are not backups of this program.
 LString<255> NewestCombined(const CommandLine& line) {
-  BackupConfig config{};
-  std::string why;
-  if (!ReadPlainConfig(config, why))
-    Refuse("no ARCHIVE was named, and QmBackup.Cfg, which names the backup directory, cannot be read: " + why + ".",
-           "Start from the directory that holds QmBackup.Cfg, or name the archive: qmbackup --restore DIR ARCHIVE");
+  // Missing or unreadable, it stops here with a run's own notice.
+  LoadConfig("QmBackup.Cfg");
+  const BackupConfig& config = Config;
   const unsigned index = line.Archiver != 0 ? line.Archiver : config.ArchiverIndex;
   if (!ValidArchiverIndex(index))
     Refuse("QmBackup.Cfg names archiver " + std::to_string(index) + ", which is not one of 1 to 4.",

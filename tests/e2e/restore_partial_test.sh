@@ -72,8 +72,8 @@ check_eq "$(stat -c %a "$WORK/r2/Main/Main.Exe")" 755 "an executable stays execu
 mkdir -p "$WORK/nocfg"
 run_in "$WORK/nocfg" --restore "$WORK/r5"
 check_eq "$RC" 1 "no QmBackup.Cfg: exit code"
+check "grep -qF 'Configuration file not found!' <<<\"\$OUT\"" "no QmBackup.Cfg: the run's notice [$OUT]"
 check "grep -qF \"$WORK/nocfg/QmBackup.Cfg: missing\" <<<\"\$OUT\"" "no QmBackup.Cfg: its Linux path [$OUT]"
-check "grep -qF 'qmbackup --restore DIR ARCHIVE' <<<\"\$OUT\"" "no QmBackup.Cfg: what to do [$OUT]"
 check "[ ! -e '$WORK/r5' ]" "no QmBackup.Cfg: DIR was made"
 
 # 4. A DIR the DOS view cannot name whole: too long, or a name DOS would
