@@ -343,6 +343,7 @@ void RestoreRun(const CommandLine& line) {
   bool allSafe = true;
   if (!SafeMembers(archive.View(), members, allSafe))
     Refuse(HostPathText(archive.View()) + " cannot be read as an archive.", {});
+  SayDuplicates(archive.View(), members);
   std::vector<ArchiveMember> areas;
   for (ArchiveMember& m : members) {
     if (AreaFolderOf(m.Name).empty()) {
@@ -353,7 +354,6 @@ void RestoreRun(const CommandLine& line) {
     for (const ArchiveMember& a : areas) again = again || a.Name == m.Name;
     if (!again) areas.push_back(std::move(m));
   }
-  SayDuplicates(archive.View(), members);
   if (areas.empty()) Refuse(HostPathText(archive.View()) + " holds no area archive.", {});
   if (!askedAreas.empty()) {
     std::vector<ArchiveMember> chosen;
