@@ -7,6 +7,7 @@
 #include "run/check_run.h"
 #include "run/command_line.h"
 #include "run/config_lines.h"
+#include "run/list_run.h"
 #include "run/main_sequence.h"
 #include "run/offsite_run.h"
 #include "run/restore.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   if (const char* command = ResultCommand(line.Action)) BeginRunResult(command, line.Json);
   if (line.Action == RunAction::Check) CheckRun(line);  // plain lines, no screen, nothing changed
   if (line.Action == RunAction::ShowConfig) ShowConfigRun();  // plain lines, nothing changed
+  if (line.Action == RunAction::List) ListRun(line);  // plain lines, nothing written
   dos::InstallBreakHandlers();
   if (line.Action == RunAction::SetConfig) SetConfigRun(line);  // plain lines, no screen
   if (line.Action == RunAction::Restore) RestoreRun(line);  // plain lines, no screen

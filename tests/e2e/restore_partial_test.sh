@@ -146,5 +146,10 @@ check "[ -f '$R/t1/restore/Data/Users.Dat' ] && [ -f '$R/t1/r2/Main/Main.Exe' ] 
   "README: the restores made their folders"
 check_eq "$(tree_of "$R/t1/r4")" "./Data ./Data/Users.Dat " "README: the restore of the user files"
 check "cmp -s '$R/t2/restore/Data/Users.Dat' '$R/site/h/Data/Users.Dat'" "README: the restore by hand"
+# The block's listings, each line as the README writes it.
+listing=$(cd "$R/home/qmbackup" && PATH="$(dirname "$QMB"):$PATH" && qmbackup --list 2>&1)
+check "grep -Eq '^QMB-1209.Zip +[0-9-]+ [0-9:]+ +[0-9]+ +Main Data$' <<<\"\$listing\"" "README: qmbackup --list [$listing]"
+listing=$(cd "$R/home/qmbackup" && PATH="$(dirname "$QMB"):$PATH" && qmbackup --list QMBackup.Zip 2>&1)
+check "grep -Eq '^Data +Users.Dat +13 ' <<<\"\$listing\"" "README: qmbackup --list QMBackup.Zip [$listing]"
 
 finish
