@@ -102,4 +102,74 @@ int FromUnicode(std::uint32_t codePoint) {
   return -1;
 }
 
+bool IsAscii(std::string_view name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+std::string NameToUtf8(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + name.size() / 2);
+  for (char c : name) {
+    const auto ch = static_cast<std::uint8_t>(c);
+    if (ch < 0x80) out.push_back(c);
+    else out.append(ToUtf8(ch));
+  }
+  return out;
+}
+
+namespace {
+
+// The code point of the well-formed UTF-8 sequence at the start of s and its
+// length; 0 when there is none there (a stray or cut byte, an overlong form,
+// a surrogate, beyond U+10FFFF).
+std::size_t DecodeUtf8(std::string_view s, std::uint32_t& codePoint) {
+  const auto b0 = static_cast<std::uint8_t>(s[0]);
+  const std::size_t n = b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xF0 && b0 <= 0xF4 ? 4 : 0;
+  if (n == 0 || s.size() < n) return 0;
+  codePoint = b0 & (0x7Fu >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto b = static_cast<std::uint8_t>(s[i]);
+    if ((b & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (b & 0x3F);
+  }
+  const std::uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+  if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+  return n;
+}
+
+// The byte 80h..FFh whose glyph is the code point, or -1.
+int HighByteOf(std::uint32_t codePoint) {
+  for (int i = 0x80; i < 256; ++i)
+    if (Glyph[i] == codePoint) return i;
+  return -1;
+}
+
+}  // namespace
+
+bool NameFromUtf8(std::string_view utf8, std::string& out, char unshown) {
+  out.clear();
+  out.reserve(utf8.size());
+  bool whole = true;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto ch = static_cast<std::uint8_t>(utf8[i]);
+    if (ch < 0x80) {
+      out.push_back(utf8[i++]);
+      continue;
+    }
+    std::uint32_t codePoint = 0;
+    const std::size_t n = DecodeUtf8(utf8.substr(i), codePoint);
+    const int byte = n ? HighByteOf(codePoint) : -1;
+    if (byte < 0) {
+      out.push_back(unshown);
+      whole = false;
+    } else {
+      out.push_back(static_cast<char>(byte));
+    }
+    i += n ? n : 1;
+  }
+  return whole;
+}
+
 }  // namespace cp437

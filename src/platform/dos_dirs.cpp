@@ -35,15 +35,7 @@ int SetCurrentDrive(char letter) {
 
 int GetCurrentDir(LString<255>& dir) {
   const view::View& v = view::Get();
-  char head[] = "?:\\";
-  head[0] = static_cast<char>('A' + v.Current);
-  dir.Assign(head);
-  const view::Drive& d = v.Drives[v.Current];
-  for (std::size_t i = 0; i < d.Cwd.size(); ++i) {
-    if (i) dir.Append('\\');
-    dir.Append(d.Cwd[i]);
-  }
-  return Ok;
+  return view::DosPathOn(v.Current, v.Drives[v.Current].Cwd, dir) ? Ok : PathNotFound;
 }
 
 int ChangeDir(std::string_view path) {

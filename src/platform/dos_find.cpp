@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_view.h"
@@ -81,6 +82,15 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return MatchPart(pb, nb) && MatchPart(pe, ne);
 }
 
+bool HostNameMatch(std::string_view pattern, std::string_view hostName) {
+  if (cp437::IsAscii(hostName)) return WildcardMatch(pattern, hostName);
+  // A NUL stands for what code page 437 cannot show: no DOS pattern holds
+  // one, so only the wildcards match it.
+  std::string dosName;
+  cp437::NameFromUtf8(hostName, dosName, '\0');
+  return WildcardMatch(pattern, dosName);
+}
+
 int GetFileAttr(std::string_view path, std::uint8_t& attr) {
   view::Resolved r;
   if (int err = view::Resolve(path, r)) return err;
@@ -122,7 +132,7 @@ int FindFirst(std::string_view pattern, std::uint8_t attrMask, SearchRec& rec) {
   if (!d) return view::FromErrno(errno, PathNotFound);
   while (dirent* e = ::readdir(d)) {
     std::string_view n(e->d_name);
-    if (n != "." && n != ".." && WildcardMatch(name, n)) rec.Pending.emplace_back(n);
+    if (n != "." && n != ".." && HostNameMatch(name, n)) rec.Pending.emplace_back(n);
   }
   ::closedir(d);
   std::sort(rec.Pending.begin(), rec.Pending.end(), view::NameOrder);
@@ -130,8 +140,10 @@ int FindFirst(std::string_view pattern, std::uint8_t attrMask, SearchRec& rec) {
 }
 
 int FindNext(SearchRec& rec) {
+  std::string dosName;
   while (rec.Next < rec.Pending.size()) {
     const std::string& n = rec.Pending[rec.Next++];
+    if (!cp437::NameFromUtf8(n, dosName)) continue;  // no DOS name for it
     std::string host = view::HostChild(rec.HostDir, n);
     // One lstat tells a plain entry; only a link costs a second look.
     struct stat st;
@@ -141,7 +153,7 @@ int FindNext(SearchRec& rec) {
     if (rec.Link && ::stat(host.c_str(), &st) != 0) continue;
     if (!AttrOf(host, st, attr)) continue;
     if ((attr & Directory) && !(rec.Mask & Directory)) continue;
-    rec.Name.Assign(n);
+    rec.Name.Assign(dosName);
     rec.Attr = attr;
     rec.Time = PackDosTime(st.st_mtime);
     rec.Size = static_cast<std::uint64_t>(st.st_size);
@@ -158,7 +170,7 @@ int FindFileNames(std::string_view pattern, std::string& hostDir, std::vector<st
   if (!d) return view::FromErrno(errno, PathNotFound);
   while (dirent* e = ::readdir(d)) {
     std::string_view n(e->d_name);
-    if (n == "." || n == ".." || !WildcardMatch(name, n)) continue;
+    if (n == "." || n == ".." || !HostNameMatch(name, n)) continue;
     // The listing tells a plain file; a link, or an entry of a file system
     // that gives no type, is looked at (through the link, as FindNext does).
     bool plain = e->d_type == DT_REG;

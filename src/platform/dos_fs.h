@@ -8,6 +8,11 @@
 // up case-insensitively (an exact-case match wins); a component that does
 // not exist keeps its case. Trailing blanks and dots of a component are
 // dropped, as DOS drops them. ".." never climbs above a drive's root.
+// DOS text (paths, patterns, the names a search hands out) is code page 437,
+// as the records store it; the host's names are UTF-8, and the view turns
+// one into the other (cp437.h). A host name with a character code page 437
+// cannot show has no DOS name: a search never hands it out, and the scans
+// (dos_scan.h), which deal in host names, see it.
 //
 // Every function returns 0 or a DOS error number (dos_error.h) and leaves
 // its out-arguments unspecified on failure. Nothing here throws.
@@ -40,14 +45,17 @@ int ToHostPath(std::string_view dosPath, std::string& hostPath);
 
 // A host path in the DOS view: the mapped drive whose host directory is the
 // longest prefix of it, then the rest with backslashes. false when no drive
-// maps it.
+// maps it, or when a component below the drive's root holds a character
+// code page 437 cannot show.
 bool FromHostPath(std::string_view hostPath, LString<255>& dosPath);
 
 // A host path in the DOS view as FromHostPath gives it; when no drive maps
 // it, a drive letter that is not mapped (from Z: down) is mapped from now on
 // to the path's directory, and the path is named on it. So a path the user
 // types on the command line (a restore's target, say) is usable whatever
-// the drive map. false when every letter is taken.
+// the drive map, and whatever the directories above it are named. false
+// when every letter is taken, or when the path's last component holds a
+// character code page 437 cannot show.
 bool MapHostPath(std::string_view hostPath, LString<255>& dosPath);
 
 // Whether the DOS path dosPath names exactly the host path hostPath (as
@@ -67,6 +75,12 @@ int GetFileAttr(std::string_view path, std::uint8_t& attr);
 // one character or nothing at the part's end; case-insensitive).
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
+// True when a host name (UTF-8) matches the DOS pattern (code page 437) as
+// the DOS view sees the name: each character of it one character, a
+// character code page 437 cannot show (or a stray byte) matched by "?" and
+// "*" only. Every search and scan matches host names so.
+bool HostNameMatch(std::string_view pattern, std::string_view hostName);
+
 // One directory search (find first / find next). Entries come in name order.
 struct SearchRec {
   LString<255> Name;        // the found entry's name, without directory
@@ -82,15 +96,18 @@ struct SearchRec {
 };
 
 // Find the first entry matching pattern (wildcards in its last component).
+// Name is the entry's DOS name; an entry whose host name code page 437
+// cannot show is passed over.
 // Plain files, read-only and archive ones included, always qualify; hidden,
 // system, directory and volume-label entries only when their bit is in
 // attrMask. 18 (no more files) or 2/3 when nothing matches.
 int FindFirst(std::string_view pattern, std::uint8_t attrMask, SearchRec& rec);
 int FindNext(SearchRec& rec);
 
-// The names of the plain files FindFirst and FindNext would find for pattern
-// with no attribute bits (the same names, links to plain files included, in
-// the same order) and the host directory they are in, without their
+// The host names of the plain files FindFirst and FindNext would find for pattern
+// with no attribute bits (the same files, links to plain files included, in
+// the same order, and those whose names code page 437 cannot show as well)
+// and the host directory they are in, without their
 // attributes: only a link or an entry of unknown type is looked at on its own.
 // 0 with names possibly empty, or the error FindFirst gives for the directory.
 int FindFileNames(std::string_view pattern, std::string& hostDir, std::vector<std::string>& names);
@@ -99,6 +116,8 @@ int FindFileNames(std::string_view pattern, std::string& hostDir, std::vector<st
 // (a root reads "C:\").
 char GetCurrentDrive();
 int SetCurrentDrive(char letter);
+// 3 when the directory's host name holds a character code page 437 cannot
+// show (dir is then unspecified).
 int GetCurrentDir(LString<255>& dir);
 // Change directory. A leading drive letter and colon also makes that drive
 // current. The process's working directory follows, so children start there.

@@ -9,6 +9,11 @@
 // keeps the case it was written in. Within a PathCacheScope the directories
 // on the way are remembered: a path in a known directory then costs one
 // lstat of its last component instead of two calls per level.
+//
+// DOS text is code page 437 (the records hold paths so), host names are
+// UTF-8: a path is turned into UTF-8 before its components are looked up,
+// and a host name comes back into the DOS view only when code page 437
+// can show every character of it.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +25,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_view.h"
@@ -248,6 +254,13 @@ int Resolve(std::string_view path, Resolved& out) {
   out.DriveIndex = drive;
   if (path.empty() || !IsSep(path[0])) out.Parts = dr.Cwd;
   out.LastExists = true;  // the drive's current directory, or its root
+  // The host's names are UTF-8; separators, dots and blanks are the same
+  // bytes in both forms, so the converted text splits as the DOS text does.
+  std::string utf8;
+  if (!cp437::IsAscii(path)) {
+    utf8 = cp437::NameToUtf8(path);
+    path = utf8;
+  }
 
   // Components, normalised; empty ones (doubled or closing separators) and
   // those that normalise to nothing are skipped.
@@ -319,6 +332,19 @@ int FromErrno(int err, int missing) {
   }
 }
 
+bool DosPathOn(int drive, const std::vector<std::string>& hostParts, LString<255>& dosPath) {
+  char head[] = "?:\\";
+  head[0] = static_cast<char>('A' + drive);
+  dosPath.Assign(head);
+  std::string part;
+  for (std::size_t i = 0; i < hostParts.size(); ++i) {
+    if (!cp437::NameFromUtf8(hostParts[i], part)) return false;
+    if (i) dosPath.Append('\\');
+    dosPath.Append(part);
+  }
+  return true;
+}
+
 }  // namespace dos::view
 
 namespace dos {
@@ -346,14 +372,7 @@ bool FromHostPath(std::string_view hostPath, LString<255>& dosPath) {
   std::vector<std::string> rest;
   int d = view::MatchDrive(v, view::AbsoluteHost(hostPath), rest);
   if (d < 0) return false;
-  char head[] = "?:\\";
-  head[0] = static_cast<char>('A' + d);
-  dosPath.Assign(head);
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (i) dosPath.Append('\\');
-    dosPath.Append(rest[i]);
-  }
-  return true;
+  return view::DosPathOn(d, rest, dosPath);
 }
 
 namespace {
@@ -397,10 +416,10 @@ bool MapHostPath(std::string_view hostPath, LString<255>& dosPath) {
     if (!v.Drives[d].Root.empty()) continue;
     v.Drives[d].Root = view::DriveRoot(dir.c_str());
     v.Drives[d].Cwd.clear();
-    char head[] = "?:\\";
-    head[0] = static_cast<char>('A' + d);
-    dosPath.Assign(head);
-    dosPath.Append(std::string_view(abs).substr(slash + 1));
+    if (!view::DosPathOn(d, {abs.substr(slash + 1)}, dosPath)) {
+      v.Drives[d].Root.clear();
+      return false;
+    }
     return true;
   }
   return false;

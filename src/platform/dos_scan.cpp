@@ -55,7 +55,7 @@ int ScanDirectory(std::string_view pattern, ScanVisitor& visitor) {
   std::vector<Span> spans;
   while (dirent* e = ::readdir(d)) {
     std::string_view n(e->d_name);
-    if (n == "." || n == ".." || name.empty() || !WildcardMatch(name, n)) continue;
+    if (n == "." || n == ".." || name.empty() || !HostNameMatch(name, n)) continue;
     spans.push_back(Span{static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(n.size())});
     names.append(n);
     names.push_back('\0');

@@ -47,8 +47,9 @@ class ScanVisitor {
   virtual void Entry(std::string_view name, EntryKind kind, const FileStamp& stamp) = 0;
 };
 
-// Every entry of the directory part of pattern (a DOS path) whose name
-// matches its last component by the DOS wildcard rules, in name order.
+// Every entry of the directory part of pattern (a DOS path) whose host
+// name matches its last component by the DOS wildcard rules (HostNameMatch
+// of dos_fs.h: names code page 437 cannot show included), in name order.
 // 15 invalid drive, 3 the directory is missing or no directory, 5 it may
 // not be read; an entry that vanishes meanwhile is left out.
 int ScanDirectory(std::string_view pattern, ScanVisitor& visitor);

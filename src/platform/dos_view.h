@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lstring.h"
+
 namespace dos::view {
 
 struct Drive {
@@ -52,6 +54,11 @@ inline std::string HostChild(std::string_view dir, std::string_view name) {
   path += name;
   return path;
 }
+
+// The DOS path of host components below a drive's root ("C:\\" and the
+// components joined by "\\"), in code page 437; false when a component
+// holds a character code page 437 cannot show.
+bool DosPathOn(int drive, const std::vector<std::string>& hostParts, LString<255>& dosPath);
 
 // Split a DOS path at its last separator (or after "X:"): dir keeps the
 // separator, name is the last component.

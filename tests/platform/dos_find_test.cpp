@@ -7,6 +7,7 @@
 
 #include "dos_test_dir.h"
 #include "platform/dos_error.h"
+#include "platform/dos_scan.h"
 
 namespace {
 
@@ -35,6 +36,25 @@ TEST(WildcardMatch, FollowsTheDosRules) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(dos::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+TEST(HostNameMatch, HostNamesMatchAsTheDosViewSeesThem) {
+  struct Case { const char* pattern; const char* hostName; bool match; } cases[] = {
+      {"*.\x82", "Caf\xC3\xA9.\xC3\xA9", true},          // *.é, Café.é
+      {"*.\x82", "Caf\xC3\xA9.e", false},
+      {"*.\x82", "x.\xC3\x89", false},                   // É is another letter
+      {"???.*", "\xC3\xA9t\xC3\xA9.txt", true},          // été: three characters, five bytes
+      {"??.*", "\xC3\xA9t\xC3\xA9.txt", false},
+      {"*.*", "\xE6\x97\xA5\xE6\x9C\xAC.txt", true},     // 日本.txt, which no DOS name can show
+      {"??.TXT", "\xE6\x97\xA5\xE6\x9C\xAC.txt", true},
+      {"?.TXT", "\xE6\x97\xA5\xE6\x9C\xAC.txt", false},
+      {"\x82.*", "\xCC\x81.txt", false},                 // a combining accent is not é
+      {"caf?.txt", "caf\xE9.txt", true},                 // a stray byte is one character
+      {"caf\x82.txt", "caf\xE9.txt", false},
+      {"QMB-????.*", "QMB-12\xC3\xA9.Zip", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dos::HostNameMatch(c.pattern, c.hostName), c.match) << c.pattern << " vs " << c.hostName;
 }
 
 using DosFind = DosTestDir;
@@ -141,6 +161,25 @@ TEST_F(DosFind, AttributesOfDirectoriesAndFiles) {
   std::filesystem::permissions(Host("File.Txt"), std::filesystem::perms::owner_read);
   ASSERT_EQ(dos::GetFileAttr("D:\\file.txt", attr), 0);
   EXPECT_EQ(attr, dos::Archive | dos::ReadOnly);
+}
+
+// A search hands out DOS names; the scan, which deals in host names, also
+// sees the names code page 437 cannot show.
+TEST_F(DosFind, SearchesHandOutCodePage437NamesAndScansHostNames) {
+  MakeFile("Caf\xC3\xA9.\xC3\xA9");                       // Café.é
+  MakeFile("x.txt");
+  MakeFile("\xE6\x97\xA5\xE6\x9C\xAC.\xC3\xA9");           // 日本.é
+  int err = 0;
+  EXPECT_EQ(FindAll("D:\\*.\x82", dos::Archive, err), (std::vector<std::string>{"Caf\x82.\x82"}));
+  EXPECT_EQ(FindAll("*.*", dos::Archive, err), (std::vector<std::string>{"Caf\x82.\x82", "x.txt"}));
+  std::vector<dos::ScanEntry> scanned;
+  ASSERT_EQ(dos::ScanDirectory("D:\\*.\x82", scanned), dos::Ok);
+  std::vector<std::string> names;
+  for (const dos::ScanEntry& e : scanned) names.push_back(e.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"\xE6\x97\xA5\xE6\x9C\xAC.\xC3\xA9", "Caf\xC3\xA9.\xC3\xA9"}));
+  std::string dir;
+  ASSERT_EQ(dos::FindFileNames("*.\x82", dir, names), dos::Ok);
+  EXPECT_EQ(names, (std::vector<std::string>{"\xE6\x97\xA5\xE6\x9C\xAC.\xC3\xA9", "Caf\xC3\xA9.\xC3\xA9"}));
 }
 
 }  // namespace

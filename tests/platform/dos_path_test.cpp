@@ -146,6 +146,41 @@ TEST_F(DosPath, HostPathsReadBackInTheDosView) {
   ::unsetenv("QMB_DRIVE_C");
 }
 
+// The records hold code page 437 (É is 90h, é 82h); the host names are UTF-8.
+TEST_F(DosPath, CodePage437PathsNameTheHostsUtf8Names) {
+  MakeDirs("\xC3\x89t\xC3\xA9");  // Été
+  MakeFile("\xC3\x89t\xC3\xA9/Caf\xC3\xA9.txt");
+  EXPECT_EQ(ResolveOrError("D:\\\x90t\x82\\Caf\x82.txt"), Host("\xC3\x89t\xC3\xA9/Caf\xC3\xA9.txt"));
+  EXPECT_EQ(ResolveOrError("\x90T\x82\\CAF\x82.TXT"), Host("\xC3\x89t\xC3\xA9/Caf\xC3\xA9.txt"));  // ASCII case only
+  EXPECT_EQ(ResolveOrError("\x90t\x82\\Neu\x84.txt"), Host("\xC3\x89t\xC3\xA9/Neu\xC3\xA4.txt"));  // not there yet
+  EXPECT_EQ(ResolveOrError("\x82t\x82\\Caf\x82.txt"), "error 3");  // é is no É
+  std::uint8_t attr = 0;
+  EXPECT_EQ(dos::GetFileAttr("\x90t\x82\\Caf\x82.txt", attr), dos::Ok);
+
+  ASSERT_EQ(dos::ChangeDir("D:\\\x90t\x82"), dos::Ok);
+  EXPECT_EQ(CurrentHostDir(), Host("\xC3\x89t\xC3\xA9"));
+  EXPECT_EQ(CurrentDosDir(), "D:\\\x90t\x82");
+  LString<255> d{};
+  ASSERT_TRUE(dos::FromHostPath(Host("\xC3\x89t\xC3\xA9/Caf\xC3\xA9.txt"), d));
+  EXPECT_EQ(d.View(), "D:\\\x90t\x82\\Caf\x82.txt");
+}
+
+TEST_F(DosPath, AHostNameCodePage437CannotShowHasNoDosPath) {
+  const std::string japan = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
+  MakeDirs(japan);
+  LString<255> d{};
+  EXPECT_FALSE(dos::FromHostPath(Host(japan + "/x.zip"), d));
+  EXPECT_FALSE(dos::MapHostPath(Host(japan), d));  // its last component has no DOS name
+  // A path typed on the command line below it is still usable: its own
+  // directory gets a drive of its own.
+  ASSERT_TRUE(dos::MapHostPath(Host(japan + "/x.zip"), d));
+  EXPECT_EQ(ResolveOrError(d.View()), Host(japan + "/x.zip"));
+  // The current directory of such a name cannot be told in DOS text.
+  ASSERT_EQ(::chdir(Host(japan).c_str()), 0);
+  dos::ResetDosView();
+  EXPECT_EQ(dos::GetCurrentDir(d), dos::PathNotFound);
+}
+
 TEST_F(DosPath, MakeDirRefusesNamesInUse) {
   MakeFile("taken");
   EXPECT_EQ(dos::MakeDir("D:\\New"), 0);
