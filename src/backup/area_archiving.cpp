@@ -30,6 +30,7 @@
 #include "backup/work_dir.h"
 #include "console/multitasker.h"
 #include "console/run_output.h"
+#include "platform/cp437.h"
 #include "platform/dos_entry.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -291,7 +292,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     } else if (scan.Files.empty()) {
       report.Result = SlotResult::Empty;
       RunLine(LineKind::Warning, Label(area) + " (" + HostPathText(dir) + "): no file matches " +
-                                     std::string(AreaMask(config, area)) + ", nothing to archive");
+                                     cp437::NameToUtf8(AreaMask(config, area)) + ", nothing to archive");
     } else if (workError != 0) {
       outcome.Fail(area, FailCause::NoWorkDir, RunOf(workError, 0), HostPathText(backupDir));
     } else {

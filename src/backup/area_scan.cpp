@@ -5,6 +5,7 @@
 #include "backup/area_scan.h"
 
 #include "config/backup_area.h"
+#include "platform/cp437.h"
 #include "platform/dos_fs.h"
 
 void LeftOut::Add(std::string_view name) {
@@ -37,10 +38,11 @@ namespace {
 struct AreaVisitor : dos::ScanVisitor {
   AreaScan& Scan;
   const std::vector<std::string>& Exclude;
+  std::string dosName_;  // room for a name's DOS form
   AreaVisitor(AreaScan& scan, const std::vector<std::string>& exclude) : Scan(scan), Exclude(exclude) {}
   bool IsExcluded(std::string_view name) const {
     for (const std::string& x : Exclude)
-      if (dos::WildcardMatch(x, name)) return true;
+      if (dos::HostNameMatch(x, name)) return true;
     return false;
   }
   void Matched(std::size_t count, std::size_t nameBytes) override { Scan.Files.Reserve(count, nameBytes); }
@@ -60,6 +62,7 @@ struct AreaVisitor : dos::ScanVisitor {
     }
     Scan.Bytes += stamp.Size;
     Scan.Files.Add(name, stamp);
+    if (!cp437::IsAscii(name) && !cp437::NameFromUtf8(name, dosName_)) Scan.Unshown.Add(name);
   }
 };
 

@@ -36,7 +36,8 @@ class ScannedFiles {
   std::vector<Record> records_;
 };
 
-// Entries of one kind that the archiver does not take: how many, and their
+// Entries of one kind that a warning names (most of them what the archiver
+// does not take): how many, and their
 // names in name order (the first Kept of them; a reader that takes some
 // away, as the subdirectories other areas back up, still has the rest).
 struct LeftOut {
@@ -56,6 +57,8 @@ struct AreaScan {
   LeftOut Subdirs;                 // subdirectories (an area is never recursed)
   LeftOut Special;                 // FIFOs, sockets, devices, dangling links
   LeftOut Own;                     // names matching one of the exclusions
+  LeftOut Unshown;                 // files to pack whose host names code page 437 cannot
+                                   // show (packed all the same; no DOS program sees them)
 };
 
 // Scan dir (a DOS directory ending in "\" or "/", or empty for the current

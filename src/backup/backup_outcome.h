@@ -87,7 +87,7 @@ struct BackupOutcome {
   // What the run was about, in the words its report uses; ArchiveAreas sets
   // them from its arguments, so the report reads no global record.
   std::string ArchiverProgram;  // "PkZip.Exe"
-  std::string CombinedName;     // "QMBackup.Zip"
+  std::string CombinedName;     // "QMBackup.Zip" (DOS text: code page 437)
   std::string BackupDir;        // the backup directory as a full DOS path
   std::string WorkDir;          // this run's work directory in it (closing backslash); empty when none
 

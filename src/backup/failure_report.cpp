@@ -12,6 +12,7 @@
 #include "backup/run_summary.h"
 #include "console/crt.h"
 #include "console/run_output.h"
+#include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
@@ -157,7 +158,7 @@ void ReportFailedAreas(const BackupOutcome& outcome) {
   }
   const SlotReport& combined = outcome.Slot[CombinedSlot];
   if (combined.Result == SlotResult::Failed) {
-    const std::string& name = outcome.CombinedName;
+    const std::string name = cp437::NameToUtf8(outcome.CombinedName);
     if (combined.Cause == FailCause::HeldBack) {
       Line("  " + name + ": not replaced by an incomplete backup; the older one is kept");
     } else {

@@ -8,9 +8,11 @@
 
 #include "config/backup_area.h"
 #include "backup/failure_report.h"
+#include "backup/left_out_report.h"
 #include "backup/report_text.h"
 #include "console/crt.h"
 #include "console/run_output.h"
+#include "platform/cp437.h"
 #include "platform/dos_path_explain.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
@@ -69,7 +71,7 @@ void WriteAreaLine(const BackupOutcome& outcome, const BackupConfig& config, int
 void WriteCombinedLine(const BackupOutcome& outcome) {
   if (crt::OnTerminal()) return;
   const SlotReport& slot = outcome.Slot[CombinedSlot];
-  const std::string head = "Archiving " + outcome.CombinedName;
+  const std::string head = "Archiving " + cp437::NameToUtf8(outcome.CombinedName);
   if (slot.Result == SlotResult::Failed && slot.Cause == FailCause::HeldBack) {
     RunLine(LineKind::Warning, head + ": kept as it was, not replaced by an incomplete backup");
   } else if (slot.Result == SlotResult::Failed) {
@@ -118,6 +120,21 @@ void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaSca
                 (scan.Special.Count == 1 ? " special file (FIFO, socket, device or dangling link) is"
                                          : " special files (FIFOs, sockets, devices, dangling links) are") +
                 " not included: " + scan.Special.Shown());
+  if (scan.Unshown.Count > 0) RunLine(LineKind::Warning, where + UnshownText(scan.Unshown));
+}
+
+std::string UnshownText(const LeftOut& unshown) {
+  if (unshown.Count == 0) return {};
+  std::string names;
+  for (std::size_t i = 0; i < unshown.First.size() && i < LeftOut::Named; ++i)
+    names += (i ? ", " : "") + ShownName(unshown.First[i]);
+  if (static_cast<std::size_t>(unshown.Count) > LeftOut::Named) names += ", ...";
+  return std::to_string(unshown.Count) +
+         (unshown.Count == 1 ? " file name holds characters code page 437 cannot show: the file is backed up as it"
+                               " is, but no DOS program sees it: "
+                             : " file names hold characters code page 437 cannot show: the files are backed up as"
+                               " they are, but no DOS program sees them: ") +
+         names;
 }
 
 std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedName, std::uint64_t elapsedMs) {
@@ -157,5 +174,5 @@ void WriteClosingLine(const BackupOutcome& outcome, std::uint64_t elapsedMs) {
   // On a terminal it stands under the reprinted last screen.
   const bool leftOut = outcome.OmittedCount() != 0;
   RunLine(outcome.AnyFailed() ? LineKind::Failure : leftOut ? LineKind::Warning : LineKind::Info,
-          ClosingLine(outcome, outcome.CombinedName, elapsedMs));
+          ClosingLine(outcome, cp437::NameToUtf8(outcome.CombinedName), elapsedMs));
 }

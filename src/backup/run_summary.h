@@ -22,8 +22,15 @@
 // covered (host directories, as WarnLeftOut takes them).
 LeftOut UncoveredSubdirs(std::string_view hostDir, const LeftOut& found, const std::vector<std::string>& covered);
 
+// A third warning, for the files that are packed although code page 437
+// cannot show their names (UnshownText).
 void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaScan& scan,
                  const std::vector<std::string>& covered);
+
+// What a line says of the files whose host names code page 437 cannot show:
+// how many, that they are backed up all the same but no DOS program sees
+// them, and the first names (stray bytes as \xNN). Empty when there are none.
+std::string UnshownText(const LeftOut& unshown);
 
 // Without a terminal, area 1..10's line once its outcome is known: files,
 // bytes read and archive size, or empty, or skipped; a failed area as a

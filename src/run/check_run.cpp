@@ -42,6 +42,7 @@
 #include "backup/left_out_report.h"
 #include "backup/storable_files.h"
 #include "platform/child_process.h"
+#include "platform/cp437.h"
 #include "platform/disk_space.h"
 #include "platform/dos_clock.h"
 #include "platform/dos_error.h"
@@ -75,9 +76,10 @@ void Say(Verdict verdict, std::string_view what, const std::string& text) {
 
 // "D:\QUILLMAR\ = /srv/dos/d/Quillmar" and, when something stops it, its
 // cause; an unmapped drive as "D:\QUILLMAR\: D: is not mapped: set ...".
+// The DOS path is code page 437, the line UTF-8.
 std::string Shown(std::string_view dosPath, const dos::PathReport& report) {
-  if (report.State == dos::PathState::NotMapped) return std::string(dosPath) + ": " + report.Text();
-  return std::string(dosPath) + " = " + report.Text();
+  if (report.State == dos::PathState::NotMapped) return cp437::NameToUtf8(dosPath) + ": " + report.Text();
+  return cp437::NameToUtf8(dosPath) + " = " + report.Text();
 }
 
 // The last component of a DOS path.
@@ -185,7 +187,7 @@ std::uint64_t CheckArea(const BackupConfig& config, const HostConfig& hostCfg, i
     return 0;
   }
   std::string text = Shown(dir, report) + ": " + Count(scan.Files.size(), "file matches", "files match") + " " +
-                     std::string(mask) + " (" + std::to_string(scan.Bytes) + " bytes)";
+                     cp437::NameToUtf8(mask) + " (" + std::to_string(scan.Bytes) + " bytes)";
   // As the run's warnings: a subdirectory another area backs up is no loss.
   std::vector<std::string> covered;
   for (int other = 1; other <= AreaCount; ++other)
@@ -198,6 +200,7 @@ std::uint64_t CheckArea(const BackupConfig& config, const HostConfig& hostCfg, i
   if (scan.Special.Count > 0)
     text += "; " + Count(scan.Special.Count, "special file", "special files") + " not included (" +
             scan.Special.Shown() + ")";
+  if (scan.Unshown.Count > 0) text += "; " + UnshownText(scan.Unshown);
   Say(scan.Files.empty() ? Verdict::Note : Verdict::Ok, label, text);
   CheckReadable(label, dir, scan);
   CheckStorable(label, scan, ext);

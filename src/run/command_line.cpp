@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "console/text_helpers.h"
+#include "platform/cp437.h"
 #include "platform/dos_params.h"
 #include "run/option_table.h"
 #include "run/usage.h"
@@ -39,7 +40,10 @@ std::string NotAnOption(std::string_view param) {
 }  // namespace
 
 std::uint8_t ArchiverOfName(std::string_view value) {
-  const LString<255> name = UpcaseStr(value.substr(0, 8));
+  // The value as DOS takes it: code page 437, so cut by characters.
+  std::string dos;
+  if (!cp437::NameFromUtf8(value, dos)) return 0;
+  const LString<255> name = UpcaseStr(std::string_view(dos).substr(0, 8));
   if (name == "ZIP") return 1;
   if (name == "ARJ") return 2;
   if (name == "LHA") return 3;
@@ -63,6 +67,17 @@ CommandLine ParseCommandLine() {
     n = params.Next();
     if (row->EndsParameters) break;
   }
+  // -B's value is a DOS name: the typed UTF-8 in code page 437, a
+  // character a byte, so the cut at 8 never falls inside a character.
+  std::string dosName;
+  if (!cp437::NameFromUtf8(line.NameValue, dosName) && line.NameGiven)
+    RefuseOption(line, "-B " + Quoted(line.NameValue) +
+                           " holds characters no DOS name can (code page 437 has none of them): give -B a name"
+                           " of up to 8 letters or digits");
+  line.Name.Assign(std::string_view(dosName).substr(0, 8));
+  if (dosName.size() > 8)
+    line.Warnings.push_back("-B " + Quoted(line.NameValue) + " is longer than 8 characters: the archive is named " +
+                            Quoted(cp437::NameToUtf8(line.Name.View())) + ".");
   // --all only widens --check, and a check of one archive is not one of all.
   if (line.CheckAll && line.Action != RunAction::Check)
     RefuseOption(line, "--all goes with --check: qmbackup --check --all tests every archive of the backup set");
@@ -79,9 +94,6 @@ CommandLine ParseCommandLine() {
   if (line.ArchiverGiven && line.Archiver == 0)
     line.Warnings.push_back("-A " + Quoted(line.ArchiverValue) +
                             " names no archiver (ZIP, ARJ, LHA or RAR): the configured archiver is used.");
-  if (line.NameValue.size() > 8)
-    line.Warnings.push_back("-B " + Quoted(line.NameValue) + " is longer than 8 characters: the archive is named " +
-                            Quoted(line.Name.View()) + ".");
   return line;
 }
 

@@ -41,7 +41,6 @@ constexpr std::array Rows{
               [](CommandLine& line, OptionParams& params) {
                 line.NameValue = params.Take();
                 line.NameGiven = true;
-                line.Name.Assign(std::string_view(line.NameValue).substr(0, 8));
               }},
     OptionRow{"", "C", "", "the configuration editor (needs a terminal of 80 x 25)",
               [](CommandLine& line, OptionParams&) { SetAction(line, RunAction::Editor); }, true},

@@ -66,6 +66,12 @@ TEST(ParseCommandLineTest, ArchiverAndNameOptions) {
       {{"-A", "ZIP", "-B", "Daily"}, 1, "Daily"},
       {{"?", "backup", "zip"}, 0, "Old"},                  // words, ignored
       {{"zip", "-A"}, 0, "Old"},
+      // The value as DOS takes it: code page 437 (\x8E is \xC3\x84, Ä), cut by characters.
+      {{"-B", "abcdefg\xC3\x84"}, 0, "abcdefg\x8E"},
+      {{"-B", "abcdefgh\xC3\x84"}, 0, "abcdefgh"},
+      {{"-B", "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84"}, 0,
+       "\x8E\x8E\x8E\x8E\x8E\x8E\x8E\x8E"},
+      {{"-A", "zip\xC3\xA9"}, 0, "Old"},
   };
   for (const OptionCase& c : cases) {
     SetCommandLine(c.params);
@@ -193,6 +199,9 @@ TEST(ParseCommandLineTest, Warnings) {
       {{"-A", "ZOO", "-A", "lha"}, {}},
       {{"-B", "NIGHTLY12"}, {"-B \"NIGHTLY12\" is longer than 8 characters: the archive is named \"NIGHTLY1\"."}},
       {{"-B", "NIGHTLY1"}, {}},
+      {{"-B", "abcdefg\xC3\x84"}, {}},  // eight characters, nine bytes
+      {{"-B", "Nightly\xC3\x84\xC3\x84"},
+       {"-B \"Nightly\xC3\x84\xC3\x84\" is longer than 8 characters: the archive is named \"Nightly\xC3\x84\"."}},
   };
   for (const Case& c : cases) {
     SetCommandLine(c.params);
@@ -227,6 +236,13 @@ TEST(ParseCommandLineTest, RefusedParameters) {
       {{"/tmp/r"}, "\"/tmp/r\" is not an option of QMBackup."},
       {{"--dry-run"}, "\"--dry-run\" is not an option of QMBackup."},
       {{"-A", "zip", "-n", "-x"}, "\"-n\" is not an option of QMBackup."},  // the first one
+      // A -B name with a character no DOS name can hold (日本, a stray byte).
+      {{"-B", "Daily\xE6\x97\xA5\xE6\x9C\xAC"},
+       "-B \"Daily\xE6\x97\xA5\xE6\x9C\xAC\" holds characters no DOS name can (code page 437 has none of"
+       " them): give -B a name of up to 8 letters or digits"},
+      {{"-B", "caf\xE9"},
+       "-B \"caf\xE9\" holds characters no DOS name can (code page 437 has none of them): give -B a name of"
+       " up to 8 letters or digits"},
   };
   for (const Case& c : cases) {
     SetCommandLine(c.params);
