@@ -341,12 +341,32 @@ if [ "$BUILD" = "$ROOTDIR/build" ]; then
   check_eq "$?" 0 "README scripts/demo [$(tail -3 "$WORK/demo.out")]"
   ran "$(grep '^scripts/demo ' <<<"$top")"
 fi
+# Any other line (a new section's) is run here, in the first run's
+# ~/qmbackup, one after the other, unless another test runs it as written.
 others=$(ls "$ROOTDIR"/tests/e2e/*_test.sh | grep -v readme_test.sh)
-awk '/^```sh$/ {inb = 1; next} /^```$/ {inb = 0} inb && NF' "$README" | while IFS= read -r line; do
+: >"$WORK/root/.readme/more.lines"
+while IFS= read -r line; do
   grep -qxF -- "$line" "$RAN" && continue
   [ "$BUILD" != "$ROOTDIR/build" ] && [[ $line == scripts/demo* ]] && continue
   bare=$(sed 's/  *#.*//' <<<"$line")
   grep -qF -- "$bare" $others && continue
-  fail "README: a command no test runs as written: [$line]"
-done
+  printf '%s\n' "$line" >>"$WORK/root/.readme/more.lines"
+done < <(awk '/^```sh$/ {inb = 1; next} /^```$/ {inb = 0} inb && NF' "$README")
+# The rclone remote the README's off-site lines name, as the sysop defines
+# it, here a crypt remote over a directory of the test's.
+if command -v rclone >/dev/null; then
+  mkdir -p "$WORK/root/.config/rclone" "$WORK/root/offsite"
+  printf '[bbs-crypt]\ntype = crypt\nremote = /root/offsite\npassword = %s\n' "$(rclone obscure 'a long passphrase')" \
+    >"$WORK/root/.config/rclone/rclone.conf"
+fi
+if [ -s "$WORK/root/.readme/more.lines" ]; then
+  echo "the README's other lines, run in the first run's ~/qmbackup:"; cat "$WORK/root/.readme/more.lines"
+  : >"$WORK/root/.readme/more.rc"
+  sandbox "$S1" bash -c 'cd /root/qmbackup && bash /root/.readme/lines.sh /root/.readme/more.lines /root/.readme/more.rc' \
+    >"$WORK/more.out" 2>&1 </dev/null
+  lines_ok more "README, run in ~/qmbackup (or give the line a test of its own)"
+  if grep -q "offsite=bbs-crypt:" "$WORK/root/.readme/more.lines"; then
+    check "[ -n \"\$(ls -A '$WORK/root/offsite')\" ]" "the README's off-site lines put a copy in the remote"
+  fi
+fi
 finish
