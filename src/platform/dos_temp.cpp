@@ -2,8 +2,8 @@
 // dos_temp.cpp: mkdtemp in a DOS directory. The name is made random and
 // the directory created in one step, so no planted entry can stand in its
 // place. A run holds its directory with flock(2) on the directory itself;
-// the tree is removed through descriptors (openat, unlinkat), so no link
-// met on the way, nor one swapped in meanwhile, leads out of it.
+// the tree is removed through descriptors (dos_tree.h), so no link met on
+// the way, nor one swapped in meanwhile, leads out of it.
 #include "platform/dos_temp.h"
 
 #include <dirent.h>
@@ -18,6 +18,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_tree.h"
 #include "platform/dos_view.h"
 
 namespace dos {
@@ -96,53 +97,22 @@ int ProbeTempDir(std::string_view dir) {
   return held ? LockViolation : Ok;
 }
 
-namespace {
-
-// Empty the directory open as fd (which this takes over), depth first.
-int EmptyDirAt(int fd) {
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    ::close(fd);
-    return AccessDenied;
-  }
-  int first = Ok;
-  auto note = [&first](int err) {
-    if (first == Ok) first = err;
-  };
-  while (dirent* e = ::readdir(d)) {
-    const std::string_view n(e->d_name);
-    if (n == "." || n == "..") continue;
-    if (::unlinkat(::dirfd(d), e->d_name, 0) == 0) continue;
-    if (errno != EISDIR && errno != EPERM) {
-      if (errno != ENOENT) note(view::FromErrno(errno, FileNotFound));
-      continue;
-    }
-    const int sub = ::openat(::dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (sub < 0) {
-      note(view::FromErrno(errno, PathNotFound));
-      continue;
-    }
-    if (int err = EmptyDirAt(sub)) note(err);
-    if (::unlinkat(::dirfd(d), e->d_name, AT_REMOVEDIR) != 0) note(view::FromErrno(errno, PathNotFound));
-  }
-  ::closedir(d);
-  return first;
-}
-
-}  // namespace
-
 int RemoveTree(std::string_view dir) {
   std::string host;
   if (int err = ToHostPath(dir, host)) return err;
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   struct stat st;
-  if (::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return AccessDenied;
-  const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return view::FromErrno(errno, PathNotFound);
-  int first = EmptyDirAt(fd);
-  if (::rmdir(host.c_str()) != 0 && first == Ok) first = view::FromErrno(errno, PathNotFound);
+  if (::lstat(host.c_str(), &st) != 0) return view::FromErrno(errno, PathNotFound);
+  if (S_ISLNK(st.st_mode)) return AccessDenied;
+  if (!S_ISDIR(st.st_mode)) return PathNotFound;
+  // The tree goes as the restore's tidying removes an entry (dos_tree.h):
+  // through descriptors, nothing followed.
+  while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.remove_suffix(1);
+  std::string_view parent, name;
+  view::SplitLast(dir, parent, name);
+  const int err = RemoveTreeEntry(parent, host.substr(host.rfind('/') + 1));
   view::ForgetPath(host);
-  return first;
+  return err;
 }
 
 }  // namespace dos
