@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "config/backup_names.h"
 #include "console/version.h"
 #include "platform/dos_clock.h"
 
@@ -83,11 +84,7 @@ json TimeText(std::int64_t epoch) {
 }
 
 // "Main": area n's name, as its archive is named.
-std::string_view TrimmedStem(int n) {
-  std::string_view stem = Area(n).Stem;  // "Main."
-  if (!stem.empty() && stem.back() == '.') stem.remove_suffix(1);
-  return stem;
-}
+std::string_view TrimmedStem(int n) { return AreaBaseName(n); }
 
 json AreaJson(const SlotReport& slot, int n) {
   json files = json::array();
