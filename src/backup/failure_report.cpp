@@ -96,7 +96,7 @@ void WriteSlot(std::string_view name, const SlotReport& slot, std::string_view p
 bool OlderCombinedExists(const BackupOutcome& outcome) {
   LString<255> path = MakeLString<255>(outcome.BackupDir);
   path.Append(outcome.CombinedName);
-  return FileExists(path.View());
+  return FileAt(path.View());  // a full path, however long the backup path
 }
 
 }  // namespace
