@@ -23,6 +23,7 @@ struct KeptLine {
 std::unordered_set<std::string> Seen;
 std::vector<KeptLine> Kept;
 bool Verbose = false;
+RunLineObserver Observer = nullptr;
 std::string InterruptedWhat;
 
 const char* JournalPrefix(LineKind kind) {
@@ -56,7 +57,10 @@ void RunLine(LineKind kind, std::string_view text) {
   if (FirstTimeLine(text)) WriteReportLine(kind, text);
 }
 
+void ObserveRunLines(RunLineObserver observer) { Observer = observer; }
+
 void WriteReportLine(LineKind kind, std::string_view text) {
+  if (Observer) Observer(kind, text);
   if (crt::OnTerminal()) {
     Kept.push_back({kind, std::string(text)});
     return;

@@ -22,6 +22,11 @@ void RunLine(LineKind kind, std::string_view text);
 // RunLine without the check for a repeat.
 void WriteReportLine(LineKind kind, std::string_view text);
 
+// Called with every line WriteReportLine writes or keeps, for a result
+// that lists the run's lines (--json); null for none.
+using RunLineObserver = void (*)(LineKind kind, std::string_view text);
+void ObserveRunLines(RunLineObserver observer);
+
 // True the first time this run sees text as a line (empty text: always
 // true). Shared by every writer of headless lines, so a banner or notice
 // that an archiver or the program repeats shows once.

@@ -183,6 +183,8 @@ std::string RunJson(const RunReport& r) {
                {"size", c.Result == SlotResult::Done ? json(c.ArchiveSize) : json(nullptr)}};
     leftOut = r.Backup->OmittedCount();
   }
+  json lines = json::array();
+  for (const ReportLine& l : r.Lines) lines.push_back({{"kind", l.Kind}, {"text", l.Text}});
   json checks = json::array();
   for (const CheckLine& c : r.Checks) checks.push_back({{"verdict", c.Verdict}, {"what", c.What}, {"text", c.Text}});
   std::uint64_t files = 0, bytes = 0;
@@ -207,7 +209,8 @@ std::string RunJson(const RunReport& r) {
                   {"archive", archive},
                   {"areas", areas},
                   {"offsite", OffsiteJson(r.Offsite)},
-                  {"checks", checks}};
+                  {"checks", checks},
+                  {"lines", lines}};
   return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 

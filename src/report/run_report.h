@@ -23,6 +23,12 @@ struct CheckLine {
   std::string Verdict, What, Text;
 };
 
+// One of the run's own report lines, as it wrote them (standard output for
+// "info", standard error for "warning" and "failure").
+struct ReportLine {
+  std::string Kind, Text;
+};
+
 struct RunReport {
   std::string Command = "backup";   // "backup", "offsite", "check", "list", "restore"
   int ExitCode = 0;
@@ -33,7 +39,12 @@ struct RunReport {
   const BackupOutcome* Backup = nullptr;  // the backup steps' outcome; null before them
   OffsiteOutcome Offsite;
   std::vector<CheckLine> Checks;    // --check: its lines, in order
+  std::vector<ReportLine> Lines;    // the run's report lines, in order (the first MaxReportLines)
 };
+
+// How many of a run's lines the result keeps: a run that left out a
+// million files must not make a JSON object of a gigabyte.
+constexpr std::size_t MaxReportLines = 10000;
 
 // The word for an exit code in the JSON's "result": "ok", "refused",
 // "no-purge-age", "failed", "files-left-out", "offsite-failed", "locked",

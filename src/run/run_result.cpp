@@ -43,6 +43,12 @@ void WriteMetrics() {
                                    std::to_string(err) + ").");
 }
 
+void KeepLine(LineKind kind, std::string_view text) {
+  if (Report.Lines.size() >= MaxReportLines) return;
+  const char* word = kind == LineKind::Info ? "info" : kind == LineKind::Warning ? "warning" : "failure";
+  Report.Lines.push_back({word, std::string(text)});
+}
+
 void ResultExitProc() {
   dos::SetExitProc(PreviousExitProc);
   Report.ExitCode = dos::EndingExitCode();
@@ -60,7 +66,10 @@ void BeginRunResult(const std::string& command, bool json) {
   Report.StartedAt = dos::EpochNow();
   StartMs = term::NowMs();
   Json = json;
-  if (json) dos::KeepStdoutForResult();
+  if (json) {
+    dos::KeepStdoutForResult();
+    ObserveRunLines(&KeepLine);
+  }
   PreviousExitProc = dos::GetExitProc();
   dos::SetExitProc(&ResultExitProc);
 }

@@ -115,6 +115,13 @@ jqe "$w" '.command == "offsite" and .result == "ok" and .offsite.state == "done"
 promtool_ok "$M" "--offsite"
 check_eq "$(metric "$M" qmbackup_last_run_offsite_ok)" 1 "--offsite: the off-site metric"
 
+# --restore as JSON: what was restored, in its lines.
+json_run "$w" --restore "$WORK/restored"
+check_eq "$RC" 0 "--restore: exit code"
+jqe "$w" '.command == "restore" and .result == "ok" and
+  ([.lines[] | select(.kind == "info" and (.text | startswith("Restored Main")))] | length) == 1' "--restore"
+check "cmp -s '$w/h/Data/Users.Dat' '$WORK/restored/Data/Users.Dat'" "--restore: a file given back"
+
 # 5. Areas that fail (no archiver): exit 10, each area's cause, no copy.
 bare=$(bare_qmb "$w")
 make_failing() {

@@ -80,6 +80,7 @@ TEST(RunJsonTest, AGoodRunReadsBack) {
   EXPECT_EQ(j["offsite"]["purged"], json::array({"QMB-1201.Zip"}));
   EXPECT_TRUE(j["offsite"]["failed_step"].is_null());
   EXPECT_TRUE(j["checks"].is_array());
+  EXPECT_EQ(j["lines"], json::array());
 }
 
 // Every key is there whatever the run did, so that a script need not
@@ -125,6 +126,19 @@ TEST(RunJsonTest, AFailedAreaAndAFailedCopy) {
   EXPECT_EQ(j["offsite"]["failed_step"], "copy");
   EXPECT_EQ(j["offsite"]["rclone_lines"][0], "ERROR : Failed to copy: permission denied");
   EXPECT_TRUE(j["offsite"]["destination"].is_null());
+}
+
+TEST(RunJsonTest, TheRunsLinesAndChecks) {
+  RunReport r;
+  r.Command = "restore";
+  r.Lines = {{"info", "Restored Main: 2 files"}, {"warning", "Skipped \"../x\""}};
+  r.Checks = {{"ok", "Backup Directory", "C:\\BK\\ = /bk: exists, writable"}};
+  const json j = json::parse(RunJson(r));
+  EXPECT_EQ(j["command"], "restore");
+  EXPECT_EQ(j["lines"][0]["kind"], "info");
+  EXPECT_EQ(j["lines"][1]["text"], "Skipped \"../x\"");
+  EXPECT_EQ(j["checks"][0]["verdict"], "ok");
+  EXPECT_EQ(j["checks"][0]["what"], "Backup Directory");
 }
 
 TEST(RunJsonTest, ANameThatIsNoUtf8IsStillJson) {
