@@ -9,7 +9,7 @@
 
 #include "backup/archive_reader.h"
 #include "backup/archiver_run.h"
-#include "backup/left_out_report.h"
+#include "backup/left_out_text.h"
 #include "backup/member_times.h"
 #include "backup/report_text.h"
 #include "config/backup_names.h"

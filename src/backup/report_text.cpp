@@ -7,6 +7,20 @@
 
 #include "platform/dos_error.h"
 
+namespace {
+
+std::string DirectoryCause(const SlotReport& slot) {
+  switch (slot.Run.Error) {
+    case dos::FileNotFound:
+    case dos::PathNotFound: return "the directory " + slot.Detail + " does not exist";
+    case dos::AccessDenied: return "the directory " + slot.Detail + " cannot be read (permission denied)";
+    case dos::InvalidDrive: return "the drive of " + slot.Detail + " is not mapped";
+    default: return "the directory " + slot.Detail + " cannot be searched (DOS error " + std::to_string(slot.Run.Error) + ")";
+  }
+}
+
+}  // namespace
+
 std::string CountText(std::uint64_t n) {
   std::string digits = std::to_string(n), out;
   for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -15,6 +29,8 @@ std::string CountText(std::uint64_t n) {
   }
   return out;
 }
+
+std::string FilesText(std::uint64_t n) { return CountText(n) + (n == 1 ? " file" : " files"); }
 
 std::string SizeText(std::uint64_t bytes) {
   if (bytes == 1) return "1 byte";
@@ -83,4 +99,45 @@ std::string ReaderTrouble(const ReaderRun& run) {
     return "7z: " + line;
   }
   return "the reader 7z ended with exit status " + std::to_string(run.Run.ExitStatus);
+}
+
+std::string SlotCause(const SlotReport& slot, std::string_view programName) {
+  const std::string program(programName);
+  switch (slot.Cause) {
+    case FailCause::DirectoryMissing: return DirectoryCause(slot);
+    case FailCause::DamagedRecord: return slot.Detail;  // says it all
+    case FailCause::NoWorkDir: {
+      const std::string why = slot.Run.Error == dos::AccessDenied ? "permission denied"
+                              : slot.Run.Error == dos::DiskWriteError ? "the disk is full"
+                                                                      : "DOS error " + std::to_string(slot.Run.Error);
+      return "the backup directory " + slot.Detail + " cannot take the run's work directory (" + why + ")";
+    }
+    case FailCause::ProgramNotFound: {
+      // The search's own words begin with the name: "PkZip.Exe, looked for as ...".
+      std::string_view where = slot.Run.Detail;
+      if (const std::size_t comma = where.find(", "); comma != std::string_view::npos) where.remove_prefix(comma + 2);
+      return "the archiver " + program + " was not found" + (where.empty() ? "" : ": " + std::string(where));
+    }
+    case FailCause::Signal:
+      return "the archiver " + program + " was killed by signal " + std::to_string(slot.Run.Signal);
+    case FailCause::ArchiveMissing:
+      if (slot.Detail.empty()) return "not made: no area archive was left to pack";
+      return "the archiver " + program + " ended well, but its archive " + slot.Detail + " is missing";
+    case FailCause::NoReader: return "the archive could not be read back: " + slot.Detail;
+    case FailCause::TestFailed:
+      // A reader that was killed tested nothing: the archive may be good.
+      if (slot.Run.Signal != 0)
+        return "the reader 7z was killed by signal " + std::to_string(slot.Run.Signal) + " while it read back " +
+               (slot.Detail.empty() ? "the archive" : slot.Detail);
+      return "the archive failed its test" + (slot.Detail.empty() ? "" : ": " + slot.Detail);
+    case FailCause::FilesMissing: return slot.Detail;  // says it all, names included
+    case FailCause::CarryFailed:
+      return "the previous copy could not be carried over" + (slot.Detail.empty() ? "" : " from " + slot.Detail) +
+             (slot.CarryTrouble.empty() ? "" : ": " + slot.CarryTrouble);
+    case FailCause::HeldBack: return "kept as it was, not replaced by an incomplete backup";
+    case FailCause::ExitStatus:
+    case FailCause::StartFailed:
+    case FailCause::None: break;
+  }
+  return RunCause(slot.Run, program);
 }

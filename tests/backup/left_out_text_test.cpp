@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Tests of how a left-out file is named and why.
-#include "backup/left_out_report.h"
+#include "backup/left_out_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,12 @@
 // report must say why in words a sysop can act on, with the advice that
 // fits: a program that is not there, a directory that is not there and an
 // archiver's own complaint call for different things.
-#include "backup/failure_report.h"
+#include "report/failure_report.h"
 
 #include <string>
 
 #include "config/backup_area.h"
 #include "backup/report_text.h"
-#include "backup/run_summary.h"
 #include "console/crt.h"
 #include "console/run_output.h"
 #include "platform/cp437.h"
@@ -74,16 +73,6 @@ const char* AdviceText(Advice a) {
   }
 }
 
-std::string DirectoryCause(const SlotReport& slot) {
-  switch (slot.Run.Error) {
-    case dos::FileNotFound:
-    case dos::PathNotFound: return "the directory " + slot.Detail + " does not exist";
-    case dos::AccessDenied: return "the directory " + slot.Detail + " cannot be read (permission denied)";
-    case dos::InvalidDrive: return "the drive of " + slot.Detail + " is not mapped";
-    default: return "the directory " + slot.Detail + " cannot be searched (DOS error " + std::to_string(slot.Run.Error) + ")";
-  }
-}
-
 // A failed slot's cause; on a terminal its archiver's last lines under it
 // (headless they stand under the slot's summary line, just above).
 void WriteSlot(std::string_view name, const SlotReport& slot, std::string_view program, bool advice[]) {
@@ -100,47 +89,6 @@ bool OlderCombinedExists(const BackupOutcome& outcome) {
 }
 
 }  // namespace
-
-std::string SlotCause(const SlotReport& slot, std::string_view programName) {
-  const std::string program(programName);
-  switch (slot.Cause) {
-    case FailCause::DirectoryMissing: return DirectoryCause(slot);
-    case FailCause::DamagedRecord: return slot.Detail;  // says it all
-    case FailCause::NoWorkDir: {
-      const std::string why = slot.Run.Error == dos::AccessDenied ? "permission denied"
-                              : slot.Run.Error == dos::DiskWriteError ? "the disk is full"
-                                                                      : "DOS error " + std::to_string(slot.Run.Error);
-      return "the backup directory " + slot.Detail + " cannot take the run's work directory (" + why + ")";
-    }
-    case FailCause::ProgramNotFound: {
-      // The search's own words begin with the name: "PkZip.Exe, looked for as ...".
-      std::string_view where = slot.Run.Detail;
-      if (const std::size_t comma = where.find(", "); comma != std::string_view::npos) where.remove_prefix(comma + 2);
-      return "the archiver " + program + " was not found" + (where.empty() ? "" : ": " + std::string(where));
-    }
-    case FailCause::Signal:
-      return "the archiver " + program + " was killed by signal " + std::to_string(slot.Run.Signal);
-    case FailCause::ArchiveMissing:
-      if (slot.Detail.empty()) return "not made: no area archive was left to pack";
-      return "the archiver " + program + " ended well, but its archive " + slot.Detail + " is missing";
-    case FailCause::NoReader: return "the archive could not be read back: " + slot.Detail;
-    case FailCause::TestFailed:
-      // A reader that was killed tested nothing: the archive may be good.
-      if (slot.Run.Signal != 0)
-        return "the reader 7z was killed by signal " + std::to_string(slot.Run.Signal) + " while it read back " +
-               (slot.Detail.empty() ? "the archive" : slot.Detail);
-      return "the archive failed its test" + (slot.Detail.empty() ? "" : ": " + slot.Detail);
-    case FailCause::FilesMissing: return slot.Detail;  // says it all, names included
-    case FailCause::CarryFailed:
-      return "the previous copy could not be carried over" + (slot.Detail.empty() ? "" : " from " + slot.Detail) +
-             (slot.CarryTrouble.empty() ? "" : ": " + slot.CarryTrouble);
-    case FailCause::HeldBack: return "kept as it was, not replaced by an incomplete backup";
-    case FailCause::ExitStatus:
-    case FailCause::StartFailed:
-    case FailCause::None: break;
-  }
-  return RunCause(slot.Run, program);
-}
 
 void ReportFailedAreas(const BackupOutcome& outcome) {
   if (!outcome.AnyFailed()) return;

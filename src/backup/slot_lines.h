@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// run_summary.h: the lines that say what a backup run did, for a sysop who
-// reads them in a cron mail or the journal rather than on the run screen.
+// slot_lines.h: the lines that say, as the steps go, what each slot of a
+// backup did and what an area leaves out, for a sysop who reads them in a
+// cron mail or the journal rather than on the run screen. The report at
+// the run's end is report/'s.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +43,3 @@ void WriteAreaLine(const BackupOutcome& outcome, const BackupConfig& config, int
 // The same for the combined archive: its size, kept as it was, failed, or
 // nothing to pack.
 void WriteCombinedLine(const BackupOutcome& outcome);
-
-// The closing line: "Backup complete: 8 areas, 5,012 files, 41.3 MB in
-// QMBackup.Zip, 12.1 MB, 6.2 s", or "Backup FAILED: " with what failed.
-std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedName, std::uint64_t elapsedMs);
-// ClosingLine as an Info line, or a Failure line when a slot failed; on a
-// terminal it comes under the reprinted last screen.
-void WriteClosingLine(const BackupOutcome& outcome, std::uint64_t elapsedMs);

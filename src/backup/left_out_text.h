@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// left_out_report.h: the files left out of a backup that was made, in
-// words: each with its true cause, what became of its last backed-up copy,
-// and what to do about it.
+// left_out_text.h: a file left out of an area, in words: its name, its true
+// cause, and the warning a step writes as it finds it. The closing report
+// of what was left out is report/left_out_report's.
 #pragma once
 
 #include <string>
@@ -23,9 +23,3 @@ std::string OmitCauseText(const OmittedFile& file, std::string_view program);
 // A Warning line as the file is found: "Data Directory: Users.Bak is left
 // out: <cause>".
 void WarnOmitted(std::string_view label, const OmittedFile& file, std::string_view program = {});
-
-// The closing report of a run that left files out (Warning lines): each
-// file under its area with its cause and its last copy (carried into the
-// new area archive, with that copy's time, or none in any backup), then the
-// advice that fits the causes. Nothing when no file was left out.
-void ReportLeftOutFiles(const BackupOutcome& outcome);

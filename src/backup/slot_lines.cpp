@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-// run_summary.cpp: a backup's outcome as report lines.
+// slot_lines.cpp: each slot's outcome as a report line, written as the
+// steps go.
 //
 // The figures are those of the outcome: the files the scan handed to the
 // archiver and their bytes, and the size of the archive that was read
 // back; nothing is counted twice or guessed.
-#include "backup/run_summary.h"
+#include "backup/slot_lines.h"
 
 #include "config/backup_area.h"
-#include "backup/failure_report.h"
-#include "backup/left_out_report.h"
+#include "backup/left_out_text.h"
 #include "backup/report_text.h"
 #include "console/crt.h"
 #include "console/run_output.h"
@@ -19,11 +19,9 @@
 
 namespace {
 
-std::string Files(std::uint64_t n) { return CountText(n) + (n == 1 ? " file" : " files"); }
-
 // ", 2 files left out" after an area's figures, when any are.
 std::string LeftOutText(const SlotReport& slot) {
-  return slot.Omitted.empty() ? std::string() : ", " + Files(slot.Omitted.size()) + " left out";
+  return slot.Omitted.empty() ? std::string() : ", " + FilesText(slot.Omitted.size()) + " left out";
 }
 
 const LString<80>& ExtraPath(const BackupConfig& config, int area) {
@@ -43,7 +41,7 @@ void WriteAreaLine(const BackupOutcome& outcome, const BackupConfig& config, int
   const std::string label(Area(area).Label);
   switch (slot.Result) {
     case SlotResult::Done:
-      RunLine(LineKind::Info, label + ": " + Files(slot.Files) + ", " + SizeText(slot.Bytes) + " read, archive " +
+      RunLine(LineKind::Info, label + ": " + FilesText(slot.Files) + ", " + SizeText(slot.Bytes) + " read, archive " +
                                   SizeText(slot.ArchiveSize) + LeftOutText(slot));
       return;
     case SlotResult::Empty:
@@ -135,44 +133,4 @@ std::string UnshownText(const LeftOut& unshown) {
                              : " file names hold characters code page 437 cannot show: the files are backed up as"
                                " they are, but no DOS program sees them: ") +
          names;
-}
-
-std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedName, std::uint64_t elapsedMs) {
-  int areas = 0;
-  std::uint64_t files = 0, bytes = 0;
-  std::string failed;
-  int failedCount = 0;
-  for (int area = 1; area <= AreaCount; ++area) {
-    const SlotReport& slot = outcome.Slot[area];
-    if (slot.Result == SlotResult::Done) {
-      ++areas;
-      files += slot.Files;
-      bytes += slot.Bytes;
-    } else if (slot.Result == SlotResult::Failed) {
-      failed += (failedCount++ ? ", " : "") + std::string(Area(area).Label);
-    }
-  }
-  const SlotReport& combined = outcome.Slot[CombinedSlot];
-  std::string done = std::to_string(areas) + (areas == 1 ? " area, " : " areas, ") + Files(files) + ", " +
-                     SizeText(bytes);
-  std::string archive;
-  if (combined.Result == SlotResult::Done)
-    archive = " in " + std::string(combinedName) + ", " + SizeText(combined.ArchiveSize);
-  else if (combined.Cause == FailCause::HeldBack)
-    archive = "; " + std::string(combinedName) + " kept as it was";
-  else
-    archive = "; no new " + std::string(combinedName);
-  const std::string time = ", " + SecondsText(elapsedMs);
-  if (!outcome.AnyFailed() && outcome.OmittedCount() != 0)
-    return "Backup made, " + Files(outcome.OmittedCount()) + " left out: " + done + archive + time;
-  if (!outcome.AnyFailed()) return "Backup complete: " + done + archive + time;
-  if (failedCount == 0) failed = std::string(combinedName);
-  return "Backup FAILED: " + failed + (failedCount > 1 ? " failed; " : " failed; ") + done + archive + time;
-}
-
-void WriteClosingLine(const BackupOutcome& outcome, std::uint64_t elapsedMs) {
-  // On a terminal it stands under the reprinted last screen.
-  const bool leftOut = outcome.OmittedCount() != 0;
-  RunLine(outcome.AnyFailed() ? LineKind::Failure : leftOut ? LineKind::Warning : LineKind::Info,
-          ClosingLine(outcome, cp437::NameToUtf8(outcome.CombinedName), elapsedMs));
 }
