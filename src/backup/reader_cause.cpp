@@ -28,6 +28,7 @@ constexpr Phrase Phrases[] = {
     {"Permission denied", "it may not be read (permission denied)"},
     {"No such file", "the file is gone"},
     {"No space left", "no space left for the reader"},
+    {"File too large", "a file is larger than this process may write (its file-size limit)"},
 };
 
 }  // namespace

@@ -56,6 +56,7 @@
 #include "platform/text.h"
 #include "offsite/offsite_probe.h"
 #include "offsite/rclone_run.h"
+#include "run/archive_argument.h"
 #include "run/run_result.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
@@ -428,25 +429,6 @@ void CheckOffsite() {
                                   probe.Newest + " of " + dos::LocalTimeText(probe.NewestTime);
     Say(Verdict::Ok, "Off-site", remote + ": reachable and writable; " + holds);
   }
-}
-
-// "C:\BACKUPS\QMB-1224.Zip" for a name typed on the command line: a
-// DOS path ("X:..."), a Linux path (one with a "/"), or a name in the
-// backup directory when one of that name is there (else in the current
-// directory). backupDir may be empty (no configuration).
-LString<255> ArchiveOfArgument(std::string_view typed, std::string_view backupDir) {
-  LString<255> path{};
-  if (typed.size() >= 2 && typed[1] == ':') {
-    path.Assign(typed);
-    return path;
-  }
-  if (typed.find('/') == std::string_view::npos && typed.find('\\') == std::string_view::npos && !backupDir.empty()) {
-    path.Assign(backupDir);
-    path.Append(typed);
-    if (dos::ExplainDosPath(path.View()).State == dos::PathState::Exists) return path;
-  }
-  if (!dos::MapHostPath(typed, path)) path.Assign(typed);
-  return path;
 }
 
 // One archive tested, and its members named: a row. lookedIn is the

@@ -15,6 +15,7 @@
 #include "backup/archive_reader.h"
 #include "backup/child_runner.h"
 #include "backup/newest_archive.h"
+#include "backup/reader_cause.h"
 #include "config/backup_config.h"
 #include "config/backup_names.h"
 #include "console/run_output.h"
@@ -24,9 +25,10 @@
 #include "platform/dos_path_explain.h"
 #include "platform/dos_temp.h"
 #include "platform/path_helpers.h"
+#include "run/archive_argument.h"
+#include "run/restore.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
-#include "run/restore.h"
 
 namespace {
 
@@ -42,22 +44,6 @@ std::string Two(unsigned n) { return std::string(1, static_cast<char>('0' + n / 
 std::string MinuteText(std::uint32_t packed) {
   const DateTimeRec t = UnpackDosTime(packed);
   return std::to_string(t.Year) + "-" + Two(t.Month) + "-" + Two(t.Day) + " " + Two(t.Hour) + ":" + Two(t.Min);
-}
-
-// The reader's cause, from its last line that says anything.
-std::string ReaderCause(const ReaderRun& run) {
-  std::string_view said = run.LastLines;
-  const std::size_t error = said.find("ERROR");
-  if (error != std::string_view::npos) said = said.substr(error);
-  std::string text;
-  for (char c : said) {
-    if (c == '\n' || c == '\r') {
-      if (!text.empty()) break;
-      continue;
-    }
-    text += c;
-  }
-  return text.empty() ? "the reader failed" : text;
 }
 
 // The members of an archive that are area archives, in stored order.
@@ -113,23 +99,15 @@ void Print(const std::vector<std::vector<std::string>>& rows, const std::vector<
   Halt(problem ? ExitListProblem : 0);
 }
 
-// "C:\BACKUPS\QMB-1224.Zip" of ARCHIVE as typed: a DOS path, a Linux path
-// (one with a "/"), or a name in the backup directory when QmBackup.Cfg is
-// at hand and holds one of that name (else in the current directory).
+// ARCHIVE as typed, a name looked for in the backup directory first when
+// QmBackup.Cfg is at hand.
 LString<255> ArchiveOfTyped(const std::string& typed) {
-  LString<255> path{};
-  if (typed.size() >= 2 && typed[1] == ':') {
-    path.Assign(typed);
-    return path;
-  }
-  if (typed.find_first_of("/\\") == std::string::npos && FileExists("QmBackup.Cfg")) {
+  std::string_view backupDir;
+  if (typed.find_first_of("/\\:") == std::string::npos && FileExists("QmBackup.Cfg")) {
     LoadConfig("QmBackup.Cfg");
-    path.Assign(Config.BackupPath.View());
-    path.Append(typed);
-    if (FileExists(path.View()) && !dos::IsLink(path.View())) return path;
+    backupDir = Config.BackupPath.View();
   }
-  if (!dos::MapHostPath(typed, path)) path.Assign(typed);
-  return path;
+  return ArchiveOfArgument(typed, backupDir);
 }
 
 // A private directory for the area archives being read.

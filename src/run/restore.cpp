@@ -23,6 +23,7 @@
 #include "config/backup_area.h"
 #include "backup/child_runner.h"
 #include "backup/newest_archive.h"
+#include "backup/reader_cause.h"
 #include "backup/restorable_name.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
@@ -110,22 +111,9 @@ LString<255> NewestCombined(const CommandLine& line) {
   return newest;
 }
 
-// What the reader said about an archive it could not read: its lines from
-// the first error on (they name the cause), else its last line.
+// What the reader met in an archive it could not read, in a few words.
 void SayReaderFailure(std::string_view archive, const ReaderRun& run) {
-  std::string_view said = run.LastLines;
-  const std::size_t error = said.find("ERROR");
-  if (error != std::string_view::npos && (error == 0 || said[error - 1] == '\n')) {
-    said = said.substr(error);
-  } else {
-    while (!said.empty() && said.back() == '\n') said.remove_suffix(1);
-    const std::size_t nl = said.rfind('\n');
-    said = said.substr(nl == std::string_view::npos ? 0 : nl + 1);
-  }
-  std::string text;
-  for (char c : said) text += c == '\n' ? ' ' : c;
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  if (!text.empty()) RunLine(LineKind::Failure, HostPathText(archive) + ": 7z: " + text);
+  RunLine(LineKind::Failure, HostPathText(archive) + ": " + ReaderCause(run));
 }
 
 // The members of an archive that may be written, each unsafe one named in

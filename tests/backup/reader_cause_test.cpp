@@ -29,6 +29,8 @@ TEST(ReaderCause, FromTheReadersWords) {
       {Failed(2, "Open ERROR: Cannot open the file as [zip] archive\nERRORS:\nIs not archive\n"),
        "not an archive 7z can open"},
       {Failed(2, "ERROR: errno=13 : Permission denied\n"), "it may not be read (permission denied)"},
+      {Failed(2, "ERROR: errno=27 : File too large : /r/Data/Big.Dat\n"),
+       "a file is larger than this process may write (its file-size limit)"},
       {Failed(137, "", 9), "the reader was killed (signal 9)"},
       {Failed(7, "Command Line Error:\n"), "the reader ended with exit code 7"},
       {Failed(0, "", 0, dos::AccessDenied), "it may not be read (permission denied)"},

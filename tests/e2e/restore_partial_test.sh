@@ -119,6 +119,7 @@ OUT=$(cd "$b" && ulimit -f 512 && "$QMB" --restore "$b/r" "$b/Big.Zip" </dev/nul
 check_eq "$RC" 10 "cut off: exit code [$OUT]"
 check "[ ! -e '$b/r/Data/Big.Dat' ]" "cut off: the cut file left in DIR"
 check "grep -qF '\"Big.Dat\" in $b/r/Data was not written whole' <<<\"\$OUT\"" "cut off: named [$OUT]"
+check "grep -qF 'its file-size limit' <<<\"\$OUT\"" "cut off: the reader's cause in a few words [$OUT]"
 check "[ -f '$b/r/Data/Small.Dat' ] || grep -qF '\"Small.Dat\" was not restored' <<<\"\$OUT\"" \
   "cut off: the other file kept, or named as not restored"
 
