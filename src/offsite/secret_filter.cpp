@@ -28,7 +28,8 @@ bool NamesSecret(std::string_view name) {
 
 // Where the value that starts at pos ends: a quoted value at its closing
 // quote (returned past it), a JSON object at its closing brace, else at a
-// blank, a comma, a closing bracket or the end of the line.
+// blank or control character, a comma, a bracket, a quote or the end of
+// the line.
 std::size_t ValueEnd(std::string_view line, std::size_t pos) {
   if (pos < line.size() && (line[pos] == '"' || line[pos] == '\'')) {
     const std::size_t close = line.find(line[pos], pos + 1);
@@ -43,8 +44,8 @@ std::size_t ValueEnd(std::string_view line, std::size_t pos) {
     return line.size();
   }
   std::size_t end = pos;
-  while (end < line.size() && line[end] != ' ' && line[end] != ',' && line[end] != '\t' && line[end] != '}' &&
-         line[end] != ']' && line[end] != ')' && line[end] != ';')
+  while (end < line.size() && static_cast<unsigned char>(line[end]) > ' ' &&
+         std::string_view(",}{])(;\"'").find(line[end]) == std::string_view::npos)
     ++end;
   // A value that runs into a remote's colon (":sftp,pass=x:path") ends there.
   const std::size_t colon = line.substr(pos, end - pos).find(':');
@@ -60,7 +61,10 @@ std::string MaskUrlPasswords(std::string_view line) {
     if (scheme == std::string_view::npos) break;
     const std::size_t start = scheme + 3;
     std::size_t end = start;
-    while (end < line.size() && line[end] != '/' && line[end] != ' ' && line[end] != '"' && line[end] != '\'')
+    // The user part and the host end where a URL's authority cannot go on:
+    // a path, a blank or control character, a quote, a bracket.
+    while (end < line.size() && static_cast<unsigned char>(line[end]) > ' ' &&
+           std::string_view("/\"'{}<>\\?#[]()").find(line[end]) == std::string_view::npos)
       ++end;
     const std::string_view authority = line.substr(start, end - start);
     const std::size_t at = authority.rfind('@');
@@ -107,7 +111,11 @@ std::string WithoutSecrets(std::string_view line) {
     }
     out.append(text.substr(i, sep - i));
     const std::size_t valueEnd = ValueEnd(text, sep);
-    if (valueEnd > sep) out.append("***");
+    // The value's own quotes or braces stay around the mask, so that a line
+    // masked once reads the same masked again.
+    if (valueEnd > sep && (text[sep] == '"' || text[sep] == '\'')) out.append(1, text[sep]).append("***").append(1, text[sep]);
+    else if (valueEnd > sep && text[sep] == '{') out.append("{***}");
+    else if (valueEnd > sep) out.append("***");
     i = valueEnd;
   }
   return out;

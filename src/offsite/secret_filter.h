@@ -13,6 +13,8 @@
 // line with the secrets it may carry masked as "***": the password of a
 // URL's user part ("sftp://user:***@host"), and the value of every
 // parameter whose name speaks of one ("pass=***", "secret_access_key=***",
-// "token=***", "key=***"; names in any case, with "=" or ": " and the value
-// quoted or not). Everything else is kept as it stands.
+// "token=***", "key=***"; names in any case, with "=" or ": "; a quoted
+// value keeps its quotes, "pass=\"***\"", a JSON object its braces,
+// "token={***}"). Everything else is kept as it stands, and a masked line
+// masked again stays as it is.
 std::string WithoutSecrets(std::string_view line);

@@ -51,6 +51,12 @@ case $target in
     printf 'on' >"$corpus/switch"
     printf '12' >"$corpus/days"
     ;;
+  fuzz_rclone_output)
+    printf '[\n{"Path":"QMB-1201.Zip","Name":"QMB-1201.Zip","Size":656,"MimeType":"application/zip","ModTime":"2026-12-01T02:00:00Z","IsDir":false}\n]\n' >"$corpus/listing"
+    printf '{\n\t"Name": "Qmb.New.Zip",\n\t"Size": 3,\n\t"ModTime": "2026-12-25T07:11:15.5+01:00",\n\t"Hashes": {"md5": "656ba4cedf7e107dd55a30b87fbb7e64"}\n}\n' >"$corpus/stat"
+    printf '656ba4cedf7e107dd55a30b87fbb7e64  a.zip\n' >"$corpus/hash"
+    printf 'ERROR : sftp://qmb:pw@127.0.0.1:22/x: pass="a b" secret_access_key=K token={"a":{"b":1}}' >"$corpus/log"
+    ;;
   *) echo "unknown target $target"; exit 1 ;;
 esac
 

@@ -19,15 +19,20 @@ TEST(SecretFilterTest, Lines) {
       {"https://a:b@h1 and ftp://c:d@h2/", "https://a:***@h1 and ftp://c:***@h2/"},
       {"remote :sftp,host=h,pass=0bscur3d:dir not found", "remote :sftp,host=h,pass=***:dir not found"},
       {"secret_access_key=AKIA/xyz+1 region=eu", "secret_access_key=*** region=eu"},
-      {"PASSWORD=\"two words\" next", "PASSWORD=*** next"},
-      {"\"pass\": \"abc\", \"user\": \"qmb\"", "\"pass\": ***, \"user\": \"qmb\""},
+      {"PASSWORD=\"two words\" next", "PASSWORD=\"***\" next"},
+      {"\"pass\": \"abc\", \"user\": \"qmb\"", "\"pass\": \"***\", \"user\": \"qmb\""},
       {"key_file=/home/sysop/.ssh/id_ed25519", "key_file=/home/sysop/.ssh/id_ed25519"},
       {"key=abc def", "key=*** def"},
-      {"token={\"access_token\":\"x\",\"expiry\":{\"t\":1}} next", "token=*** next"},
+      {"token={\"access_token\":\"x\",\"expiry\":{\"t\":1}} next", "token={***} next"},
       {"bypass the cache", "bypass the cache"},
+      {"pass=\"ze\"{\n\ta b", "pass=\"***\"{\n\ta b"},
+      {"pass=abc\nnext line", "pass=***\nnext line"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(WithoutSecrets(c.line), c.shown) << c.line;
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithoutSecrets(c.line), c.shown) << c.line;
+    EXPECT_EQ(WithoutSecrets(c.shown), c.shown) << c.line;  // masked again: the same
+  }
 }
 
 }  // namespace
