@@ -20,8 +20,10 @@
 #include "config/backup_names.h"
 #include "backup/backup_dir.h"
 #include "backup/left_out_text.h"
+#include "backup/member_times.h"
 #include "backup/newest_archive.h"
 #include "backup/omitted_carry.h"
+#include "backup/previous_copy.h"
 #include "backup/report_text.h"
 #include "backup/storable_files.h"
 #include "backup/unread_files.h"
@@ -116,6 +118,16 @@ CommandTail AreaTail(const BackupConfig& config, const HostConfig& hostCfg,
   tail.AddArg(archive.View());
   if (!files.Empty()) tail.AddArg(files.View());
   return tail;
+}
+
+std::string AreaReuseKey(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverEntry& row,
+                         int area, std::string_view settings) {
+  std::string key = "directory " + std::string(AreaDirectory(config, hostCfg, area));
+  key += "\nmask " + std::string(AreaMask(config, area));
+  key += "\narchiver " + std::string(config.ArchiverPath.View()) + "|" + std::string(row.Program.View()) + "|" +
+         std::string(row.Switches.View()) + "|" + std::string(ArchiveExt(row).View());
+  key += "\nsettings " + std::string(settings);
+  return key;
 }
 
 namespace {
@@ -225,10 +237,58 @@ std::vector<std::pair<std::string, std::string>> Restamped(const std::string& la
   return copies;
 }
 
+// The last clean run's state, when it describes previous (the archive this
+// run replaces) as it still is, and no full run is due.
+bool MayReuse(const AreaReuse& reuse, std::string_view backupDir, const std::string& previous, ReuseState& last) {
+  if (reuse.Full || reuse.FullEvery <= 1 || previous.empty()) return false;
+  if (!ReadReuseState(backupDir, last) || last.Runs + 1 >= reuse.FullEvery) return false;
+  dos::FileStamp now{};
+  return SameText(previous, std::string(backupDir) + last.ArchiveName) && dos::StampOf(previous, now) == 0 &&
+         now == last.Archive;
+}
+
+// The previous combined archive's members, listed once, when first needed.
+struct PreviousListing {
+  const std::string& Archive;
+  std::vector<ArchiveMember> Members;
+  bool Listed = false;
+  const std::vector<ArchiveMember>& Get(ChildRunner& runner) {
+    if (!Listed && !ListArchive(runner, Archive, Members).Good()) Members.clear();
+    Listed = true;
+    return Members;
+  }
+};
+
+// Area's copy in the previous archive, when the state holds it for these
+// very files (kept) under this key: extracted into workDir (a full DOS
+// path) and done. False when it is not to be had; the area is packed.
+bool TakeReusedCopy(ChildRunner& runner, PreviousListing& previous, const AreaState& was, const std::string& key,
+                    const ScannedFiles& kept, int area, ArchiveExt ext, const std::string& workDir,
+                    SlotReport& report) {
+  if (!was.Known || was.Key != key || !SameFiles(was.Files, kept)) return false;
+  const std::string name = AreaArchiveName(area, ext);
+  const ArchiveMember* copy = FindAreaCopy(previous.Get(runner), name);
+  if (!copy || copy->Size != was.ArchiveSize) return false;
+  const std::string trouble =
+      CopyFromPrevious(runner, previous.Archive, *copy, workDir, name, false, MemberTime(previous.Archive, *copy));
+  dos::FileStamp stamp{};
+  if (!trouble.empty() || dos::StampOf(workDir + name, stamp) != 0 || stamp.Size != was.ArchiveSize) {
+    if (FileAt(workDir + name)) dos::EraseFile(workDir + name);
+    RunLine(LineKind::Warning, Label(area) + ": its unchanged copy could not be taken from " +
+                                   HostPathText(previous.Archive) + " (" +
+                                   (trouble.empty() ? std::string("another size") : trouble) + "); packed afresh");
+    return false;
+  }
+  report.Result = SlotResult::Done;
+  report.Reused = true;
+  report.ArchiveSize = stamp.Size;
+  return true;
+}
+
 }  // namespace
 
 void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverTable& archivers,
-                  std::string_view baseName, ChildRunner& runner, BackupOutcome& outcome) {
+                  std::string_view baseName, ChildRunner& runner, BackupOutcome& outcome, AreaReuse* reuse) {
   if (!DirExists(config.BackupPath.View())) MakeBackupPath(config.BackupPath.View());
   const ArchiverEntry& row = ArchiverRow(archivers, config.ArchiverIndex);
   LString<12> program = row.Program;
@@ -255,6 +315,10 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
   // The backup this run replaces: the last copies of files left out tonight.
   const std::string previous =
       PreviousCombinedArchive(backupDir, baseName, ext, config.DatedBackups && IsDatedBaseName(baseName));
+  ReuseState last;
+  const bool mayReuse = reuse && workError == 0 && MayReuse(*reuse, backupDir, previous, last);
+  PreviousListing previousListing{previous, {}, false};
+  if (reuse) reuse->Next = ReuseState{};
   std::vector<std::string> covered;  // the areas' own directories, as subdirectories are no loss
   for (int area = 1; area <= AreaCount; ++area)
     if (AreaIsEnabled(config, area)) covered.push_back(HostPathText(AreaDirectory(config, hostCfg, area)));
@@ -304,8 +368,13 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
       report.Bytes = 0;
       for (std::size_t i = 0; i < kept.size(); ++i) report.Bytes += kept.Stamp(i).Size;
       for (const OmittedFile& f : report.Omitted) WarnOmitted(Label(area), f, outcome.ArchiverProgram);
+      const std::string key = reuse ? AreaReuseKey(config, hostCfg, row, area, reuse->Settings[area]) : std::string();
       if (kept.empty()) {
         report.Result = SlotResult::Empty;  // nothing it can store: its last copy is carried
+      } else if (mayReuse && report.Omitted.empty() &&
+                 TakeReusedCopy(runner, previousListing, last.Areas[area], key, kept, area, ext, outcome.WorkDir,
+                                report)) {
+        outcome.ReusedFrom = last.ArchiveName;
       } else {
         CommandTail tail = AreaTail(config, hostCfg, row, area, workDir);
         for (const std::string& x : exclude) {
@@ -338,9 +407,19 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
           }
         }
       }
+      // An area packed or reused whole is what the next run may reuse.
+      if (reuse && report.Result == SlotResult::Done && report.Omitted.empty() && report.Changed == 0) {
+        AreaState& next = reuse->Next.Areas[area];
+        next.Known = true;
+        next.Key = key;
+        next.ArchiveSize = report.ArchiveSize;
+        next.Files = std::move(kept);
+      }
     }
 
-    if (report.Result == SlotResult::Done) {
+    if (report.Reused) {
+      MarkArea(slot, SlotState::Reused);
+    } else if (report.Result == SlotResult::Done) {
       MarkArea(slot, SlotState::Done);
     } else if (report.Result == SlotResult::Empty) {
       MarkArea(slot, SlotState::Empty);
@@ -350,5 +429,10 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     }
     WriteAreaLine(outcome, config, area);
     ReleaseTimeslice();
+  }
+  // Runs since every area was last packed afresh.
+  if (reuse) {
+    reuse->Reused = outcome.ReusedCount();
+    reuse->Next.Runs = reuse->Reused > 0 ? last.Runs + 1 : 0;
   }
 }

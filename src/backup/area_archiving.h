@@ -7,6 +7,7 @@
 #include "backup/archiver_run.h"
 #include "backup/backup_outcome.h"
 #include "backup/child_runner.h"
+#include "backup/reuse_state.h"
 #include "config/archiver_table.h"
 #include "config/backup_config.h"
 #include "config/host_config.h"
@@ -26,8 +27,24 @@
 // OwnFilePatterns, baseName the combined archive's) are left out. Nothing
 // in the backup directory itself is removed. Every slot's result goes into
 // outcome; the current directory is left as it was.
+// With reuse (unless reuse->Full or the state file says a full run is
+// due): an area whose key and files are exactly those the state file
+// (reuse_state.h) holds for it, and whose copy the previous combined
+// archive (the one the state file describes, unchanged) holds with the
+// size it had, is done by extracting that copy into the work directory
+// (marked Reused, not packed nor tested again); if that fails it is packed.
+// reuse->Next receives what the next run may reuse: every area done with
+// all its files, none changed meanwhile.
 void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverTable& archivers,
-                  std::string_view baseName, ChildRunner& runner, BackupOutcome& outcome);
+                  std::string_view baseName, ChildRunner& runner, BackupOutcome& outcome,
+                  AreaReuse* reuse = nullptr);
+
+// What makes area 1..10 what it is beyond its files: its directory and
+// mask, the archiver (path, program, switches, extension) and settings
+// (the settings' text that changes what an area holds). Two runs may share
+// a copy only under the same key.
+std::string AreaReuseKey(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverEntry& row,
+                         int area, std::string_view settings);
 
 // The directory of area 1..10: the host's home for Main, a field of the
 // host's record for the other host areas, the extra paths for the last two.

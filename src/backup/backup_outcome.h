@@ -78,6 +78,7 @@ struct SlotReport {
   int Changed = 0;            // files that changed while they were packed (a warning)
   LeftOut Subdirs, Special, Own;  // what the area's scan found and no archiver takes
   bool Carried = false;       // the previous copy went into the new combined archive
+  bool Reused = false;        // Done: its files unchanged, its copy taken from ReusedFrom unpacked
   std::string CarriedDate;    // that copy's time stamp, "YYYY-MM-DD hh:mm:ss"
   std::string CarryTrouble;   // why the previous copy could not be carried, when it could not
   std::vector<OmittedFile> Omitted;  // files left out of a Done area's archive
@@ -90,6 +91,7 @@ struct BackupOutcome {
   std::string CombinedName;     // "QMBackup.Zip" (DOS text: code page 437)
   std::string BackupDir;        // the backup directory as a full DOS path
   std::string WorkDir;          // this run's work directory in it (closing backslash); empty when none
+  std::string ReusedFrom;       // the combined archive the reused areas' copies came from ("QMB-1225.Zip")
 
   SlotReport Slot[CombinedSlot + 1];  // areas 1..AreaCount, then the combined slot; [0] unused
 
@@ -115,6 +117,12 @@ struct BackupOutcome {
     for (int s = 1; s <= CombinedSlot; ++s)
       if (Slot[s].Result == SlotResult::Failed) return true;
     return false;
+  }
+  // The areas whose copies were reused.
+  int ReusedCount() const {
+    int n = 0;
+    for (int s = 1; s <= AreaCount; ++s) n += Slot[s].Reused ? 1 : 0;
+    return n;
   }
   // The files left out of the areas' new archives, all areas together.
   std::size_t OmittedCount() const {

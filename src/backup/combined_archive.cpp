@@ -19,6 +19,7 @@
 #include "config/backup_names.h"
 #include "backup/member_times.h"
 #include "backup/newest_archive.h"
+#include "backup/previous_copy.h"
 #include "backup/report_text.h"
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
@@ -88,38 +89,20 @@ std::string DateOfFile(std::string_view path) {
 }
 
 // An area without an archive of its own this run takes its copy from the
-// previous combined archive, when that holds one: extracted by the reader
-// into a private directory inside the work directory (the current one),
+// previous combined archive, when that holds one: extracted by the reader,
 // tested, and moved under its name into the work directory, which holds no
 // entry of that name (the area's own failed archive was removed). Its size
 // goes into the slot. False when a copy was there but could not be carried.
 bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vector<ArchiveMember>& members,
-               int area, ArchiveExt ext, BackupOutcome& outcome) {
+               int area, ArchiveExt ext, const std::string& workDir, BackupOutcome& outcome) {
   const std::string name = AreaArchiveName(area, ext);
-  const ArchiveMember* copy = nullptr;
-  for (const ArchiveMember& m : members)
-    if (!m.IsDir && !m.IsLink && SameText(m.Name, name)) copy = &m;
+  const ArchiveMember* copy = FindAreaCopy(members, name);
   if (!copy) return true;  // the previous archive does not hold it either: nothing is lost
-  LString<255> work{};
-  std::string trouble;  // why not, in the report's words
-  if (dos::MakeTempDir(".", CarryDirPrefix, work) != 0) trouble = "no private directory could be made for it";
-  const std::string extracted = std::string(work.View()) + "\\" + copy->Name;
-  if (trouble.empty()) {
-    const ReaderRun got = ExtractArchive(runner, previous, work.View(), {copy->Name});
-    if (!got.Good()) trouble = ReaderTrouble(got);
-  }
-  if (trouble.empty()) {
-    const ReaderRun test = TestArchive(runner, extracted);
-    if (!test.Good()) trouble = "the copy failed its test: " + ReaderTrouble(test);
-  }
   // The copy keeps the time the archive that held it gave it.
   const std::optional<std::int64_t> held = MemberTime(previous, *copy);
-  if (trouble.empty() && held) dos::SetFileTimeNs(extracted, *held);
-  if (trouble.empty() && dos::RenameFile(extracted, name) != 0) trouble = "it could not be moved into place";
-  if (!work.Empty()) dos::RemoveTempDir(work.View());
+  const std::string trouble = CopyFromPrevious(runner, previous, *copy, workDir, name, true, held);
   SlotReport& slot = outcome.Slot[area];
   if (!trouble.empty()) {
-    if (FileExists(name)) dos::EraseFile(name);
     slot.CarryTrouble = trouble;
     if (slot.Result != SlotResult::Failed)
       outcome.Fail(area, FailCause::CarryFailed, {}, HostPathText(previous));
@@ -202,7 +185,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
         previousMembers.clear();
       }
     }
-    if (carryFailed || !CarryOver(runner, previous, previousMembers, area, ext, outcome)) {
+    if (carryFailed || !CarryOver(runner, previous, previousMembers, area, ext, workDir, outcome)) {
       carryFailed = true;
       if (outcome.Slot[area].Result == SlotResult::Empty)
         outcome.Fail(area, FailCause::CarryFailed, {}, HostPathText(previous));

@@ -99,6 +99,10 @@ void MarkArea(std::uint8_t slot, SlotState state) {
       crt::Write(static_cast<char>(EmptyMark));
       word = "empty";
       break;
+    case SlotState::Reused:
+      crt::Write('=');
+      word = "reused";
+      break;
     case SlotState::Failed:
       crt::TextColor(FailColour);
       crt::Write('x');

@@ -41,6 +41,12 @@ void WriteAreaLine(const BackupOutcome& outcome, const BackupConfig& config, int
   const std::string label(Area(area).Label);
   switch (slot.Result) {
     case SlotResult::Done:
+      if (slot.Reused) {
+        RunLine(LineKind::Info, label + ": " + FilesText(slot.Files) + ", " + SizeText(slot.Bytes) +
+                                    " unchanged, archive " + SizeText(slot.ArchiveSize) + " reused from " +
+                                    outcome.ReusedFrom);
+        return;
+      }
       RunLine(LineKind::Info, label + ": " + FilesText(slot.Files) + ", " + SizeText(slot.Bytes) + " read, archive " +
                                   SizeText(slot.ArchiveSize) + LeftOutText(slot));
       return;

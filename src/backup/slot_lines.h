@@ -35,7 +35,8 @@ void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaSca
 std::string UnshownText(const LeftOut& unshown);
 
 // Without a terminal, area 1..10's line once its outcome is known: files,
-// bytes read and archive size, or empty, or skipped; a failed area as a
+// bytes read and archive size (a reused area: its files unchanged and the
+// archive its copy came from), or empty, or skipped; a failed area as a
 // Failure line with its cause and its archiver's last lines under it; an
 // extra path that is set but names no directory as a Warning. On a
 // terminal the run screen says this: nothing.

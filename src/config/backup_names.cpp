@@ -111,6 +111,7 @@ std::vector<std::string> OwnFilePatterns(ArchiveExt ext, std::string_view baseNa
   patterns.push_back(UsualArchiveName(ext));
   patterns.push_back(DatedArchivePattern(ext));
   patterns.push_back(std::string(LockFileName));
+  patterns.push_back(std::string(StateFileName));
   patterns.push_back(std::string(WorkDirPrefix) + "*");
   patterns.push_back(std::string(CarryDirPrefix) + "*");
   return patterns;

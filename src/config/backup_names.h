@@ -5,8 +5,8 @@
 // The area archives (from the area table and the archiver's extension), the
 // combined archive under its usual, dated or given base name, the
 // temporary name a new combined archive is made under, the run's work and
-// carry directories, the run lock, and the patterns that tell the
-// program's own files from the host's. The backup steps, the purge, the
+// carry directories, the run lock, the state file, and the patterns that
+// tell the program's own files from the host's. The backup steps, the purge, the
 // restore and the check all ask here, so that a name changed here changes
 // everywhere and no step can mistake another step's file for a host file.
 #pragma once
@@ -92,11 +92,15 @@ inline constexpr std::string_view WorkDirPrefix = "Qmb.Work.";
 inline constexpr std::string_view CarryDirPrefix = "Qmb.Carry.";
 // The run lock in the backup directory.
 inline constexpr std::string_view LockFileName = "QmBackup.Lck";
+// What the last clean run knew of its areas' files and of the combined
+// archive it made, so that the next run can take an unchanged area's copy
+// from that archive instead of packing it again (reuse_state.h).
+inline constexpr std::string_view StateFileName = "QmBackup.Sta";
 
 // The program's own entries, as DOS wildcard patterns, for an area whose
 // directory is the backup directory: the combined archive under baseName
 // (when given) and the usual names (QMBackup, QMB-????) of ext, the lock,
-// the work and carry directories. Area archives and temporary archives
+// the state file, the work and carry directories. Area archives and temporary archives
 // are made in the work directory only, so a file of such a name in the
 // backup directory is the host's, and is packed like any other.
 std::vector<std::string> OwnFilePatterns(ArchiveExt ext, std::string_view baseName);

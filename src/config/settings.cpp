@@ -56,8 +56,8 @@ constexpr std::array Rows{
                         &Settings::Subdirectories)),
     NotYetUsed(AreasRow("no_subdirectories", "areas whose subdirectories are never backed up",
                         &Settings::NoSubdirectories)),
-    NotYetUsed(NumberRow("full_every", "7", 1, 365, "nights from one full rebuild of the area archives to the next",
-                         &Settings::FullEvery)),
+    NumberRow("full_every", "7", 1, 365, "runs from one full rebuild of the area archives to the next (1: every run)",
+              &Settings::FullEvery),
 };
 
 // A settings file is a few lines; anything this long is some other file.

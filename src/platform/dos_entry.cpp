@@ -35,7 +35,9 @@ int EntryStamp(std::string_view dir, std::string_view hostName, FileStamp& stamp
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileNotFound;
   stamp = FileStamp{static_cast<std::uint64_t>(st.st_size),
-                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                    static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+                    static_cast<std::uint64_t>(st.st_ino)};
   return Ok;
 }
 

@@ -17,11 +17,14 @@
 #include "platform/dos_view.h"
 
 namespace dos {
+
 namespace {
 
 FileStamp StampFrom(const struct stat& st) {
   return FileStamp{static_cast<std::uint64_t>(st.st_size),
-                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                   static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+                   static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace

@@ -22,11 +22,15 @@ enum class EntryKind : std::uint8_t {
   DanglingLink,  // a symbolic link whose target is missing (or a loop)
 };
 
-// A file's size and modification time (nanoseconds since 1970); two stamps
-// differ when the file was written in between.
+// A file's size and modification time (nanoseconds since 1970), and the
+// inode change time and inode number that tell a file written and given
+// its old size and time back (touch -d) from one left alone; two stamps
+// differ when the file was written, moved or replaced in between.
 struct FileStamp {
   std::uint64_t Size = 0;
   std::int64_t MTimeNs = 0;
+  std::int64_t CTimeNs = 0;
+  std::uint64_t Inode = 0;
   bool operator==(const FileStamp&) const = default;
 };
 

@@ -27,8 +27,10 @@ std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedN
     }
   }
   const SlotReport& combined = outcome.Slot[CombinedSlot];
-  std::string done = std::to_string(areas) + (areas == 1 ? " area, " : " areas, ") + FilesText(files) + ", " +
-                     SizeText(bytes);
+  const int reused = outcome.ReusedCount();
+  std::string done = std::to_string(areas) + (areas == 1 ? " area" : " areas") +
+                     (reused ? " (" + std::to_string(reused) + " reused)" : std::string()) + ", " +
+                     FilesText(files) + ", " + SizeText(bytes);
   std::string archive;
   if (combined.Result == SlotResult::Done)
     archive = " in " + std::string(combinedName) + ", " + SizeText(combined.ArchiveSize);

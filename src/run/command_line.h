@@ -29,6 +29,7 @@ struct CommandLine {
   std::vector<std::string> RestoreMasks;  // --files MASK...: only the files matching one
   std::string ListArchive;         // --list ARCHIVE; empty = the whole backup set
   bool Verbose = false;            // --verbose
+  bool Full = false;               // --full: every area packed afresh, none reused
   bool Json = false;               // --json: the result as one JSON object on standard output
   std::vector<std::string> Sets;   // --set: each "Name=value" as typed
   std::string CheckArchive;        // --check ARCHIVE: test that archive only

@@ -12,6 +12,7 @@
 #include "backup/backup_outcome.h"
 #include "backup/child_runner.h"
 #include "backup/combined_archive.h"
+#include "backup/reuse_state.h"
 #include "backup/run_lock.h"
 #include "backup/slot_lines.h"
 #include "backup/work_dir.h"
@@ -122,6 +123,18 @@ int ReportOutcome(const BackupOutcome& outcome, int code) {
   return outcome.OmittedCount() != 0 && code == 0 ? ExitFilesLeftOut : code;
 }
 
+// What the run may reuse: nothing with --full or full_every = 1; an area's
+// copy only under the same subdirectory settings.
+AreaReuse ReuseAsked(const Settings& settings, bool full) {
+  AreaReuse reuse;
+  reuse.Full = full || settings.FullEvery <= 1;
+  reuse.FullEvery = settings.FullEvery;
+  for (int area = 1; area <= AreaCount; ++area)
+    reuse.Settings[area] = std::string("subdirectories ") + (AreaInSet(settings.Subdirectories, area) ? "on" : "-") +
+                           " " + (AreaInSet(settings.NoSubdirectories, area) ? "off" : "-");
+  return reuse;
+}
+
 const BackupOutcome* StopOutcome = nullptr;
 std::uint64_t StopStartMs = 0;
 
@@ -161,9 +174,15 @@ void RunMainSequence(const CommandLine& line) {
   RunResult().Backup = &outcome;
   TitleStep(Config.ScreenFades != 0);
   PrepareRunScreen();
-  ArchiveAreas(Config, HostCfg, Archivers, BaseName.View(), HostChildRunner(), outcome);
+  AreaReuse reuse = ReuseAsked(settings, line.Full);
+  ArchiveAreas(Config, HostCfg, Archivers, BaseName.View(), HostChildRunner(), outcome, &reuse);
   RunResult().BackupDir = HostPathText(outcome.BackupDir);
   CombineArchives(Config, Archivers, BaseName.View(), HostChildRunner(), outcome);
+  // What the next run may reuse, once this one's archive is in place.
+  if (outcome.Slot[CombinedSlot].Result == SlotResult::Done && !outcome.AnyFailed() &&
+      SaveReuseState(outcome.WorkDir, outcome.BackupDir, outcome.CombinedName, reuse.Next) != 0)
+    RunLine(LineKind::Warning, "The state file " + HostPathText(outcome.BackupDir + std::string(StateFileName)) +
+                                   " could not be written: the next run packs every area afresh.");
   // From here a run-time error stop (Sysop.Log unreachable) still gives
   // the run's own report, and hides no failed area behind its number.
   StopOutcome = &outcome;

@@ -60,6 +60,10 @@ constexpr std::array Rows{
               "without a terminal, every line of the archivers as well\n"
               "as the summary",
               [](CommandLine& line, OptionParams&) { line.Verbose = true; }},
+    OptionRow{"--full", "", "",
+              "pack every area afresh, reusing no unchanged area's\n"
+              "copy from the last backup (see full_every)",
+              [](CommandLine& line, OptionParams&) { line.Full = true; }},
     OptionRow{"--restore", "", "DIR [ARCHIVE]",
               "unpack the newest combined archive (or ARCHIVE) into\n"
               "the new or empty DIR, an area per folder",

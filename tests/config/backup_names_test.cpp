@@ -96,7 +96,7 @@ TEST(OwnFiles, PatternsMatchTheProgramsFilesOnly) {
       if (dos::WildcardMatch(p, n)) return true;
     return false;
   };
-  for (const char* n : {"Nightly.Arj", "QMBackup.Arj", "QMB-1222.arj", "qmbackup.lck", "Qmb.Work.a1B2c3",
+  for (const char* n : {"Nightly.Arj", "QMBackup.Arj", "QMB-1222.arj", "qmbackup.lck", "QMBACKUP.STA", "Qmb.Work.a1B2c3",
                         "QMB.CARRY.x"})
     EXPECT_TRUE(isOwn(n)) << n;
   // Area and temporary archives are made in the work directory only: in

@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, SettingsRefusalTest,
     ::testing::Values(
         RefusalCase{"UnknownKey", "# c\nofsite = nas:x\n", "/w/qmbackup.conf:2",
-                    "unknown key \"ofsite\" (the keys are offsite, metrics_file)"},
+                    "unknown key \"ofsite\" (the keys are offsite, metrics_file, full_every)"},
         RefusalCase{"KeysAreLowerCase", "Offsite = nas:x\n", "/w/qmbackup.conf:1",
-                    "unknown key \"Offsite\" (the keys are offsite, metrics_file)"},
+                    "unknown key \"Offsite\" (the keys are offsite, metrics_file, full_every)"},
         RefusalCase{"NoEqualsSign", "offsite nas:x\n", "/w/qmbackup.conf:1",
                     "not a setting: \"offsite nas:x\" (write \"key = value\" or a # comment)"},
         RefusalCase{"GivenTwice", "offsite = a:x\n\noffsite = b:y\n", "/w/qmbackup.conf:3",

@@ -116,7 +116,7 @@ if [ -n "$combined" ]; then
   check_eq "$(archive_names "$w/x/Data.Zip")" "users.dat" "mapped: Data by its mask, host case kept"
   check_eq "$(archive_names "$w/x/Main.Zip")" "$(dir_names "$d/quillmar")" "mapped: Main contents"
 fi
-check_eq "$(ls "$d/backup" | grep -iv '\.lck$' | tr '\n' ' ')" "EXTRA2.ZIP $(basename "${combined:-QMBackup.Zip}") logs.zip " \
+check_eq "$(ls "$d/backup" | grep -iv -e '\.lck$' -e '^QmBackup.Sta$' | tr '\n' ' ')" "EXTRA2.ZIP $(basename "${combined:-QMBackup.Zip}") logs.zip " \
   "mapped: the files named like area archives not left as they were"
 check_eq "$(cat "$d/backup/logs.zip")" "old-logs" "mapped: logs.zip changed"
 

@@ -43,7 +43,7 @@ for a in ZIP ARJ LHA; do
   check 'member "$c" "Data.$e" | cmp -s - "$w/data.good"' "carry $a: removed Data, copy not byte-equal"
   check_eq "$(7z l -ba -slt "$c" | sed -n 's/^Path = //p' | tr a-z A-Z | LC_ALL=C sort | tr '\n' ' ')" \
     "DATA.${e^^} MAIN.${e^^} " "carry $a: combined members"
-  check_eq "$(ls "$w/bk" | grep -v -e "^QMBackup.$e\$" -e '^QmBackup.Lck$')" "" "carry $a: files left behind"
+  check_eq "$(ls "$w/bk" | grep -v -e "^QMBackup.$e\$" -e '^QmBackup.Lck$' -e '^QmBackup.Sta$')" "" "carry $a: files left behind"
 done
 
 # With dated backups the copy comes from the newest dated archive.

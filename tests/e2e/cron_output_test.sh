@@ -64,7 +64,7 @@ check_eq "$(grep -c '^Quillmar Backup v1.5$' "$WORK/good.out")" 1 "the banner on
 cp "$WORK/good.out" "$WORK/mail-good.txt"
 
 # --verbose: every line of the archivers as well.
-run "$WORK/verbose" --verbose
+run "$WORK/verbose" --verbose --full  # every archiver runs again
 check_eq "$RC" 0 "--verbose: exit code"
 check_eq "$(grep -c '^  adding: Rec[0-9]*.Dat' "$WORK/verbose.out")" 2000 "--verbose: a line for each of Data's files"
 check "grep -qx 'Data Directory: busy' '$WORK/verbose.out' && grep -q '^Backup complete: ' '$WORK/verbose.out'" \

@@ -55,7 +55,7 @@ no_stray_archives() {  # dir what
   local d=$1 stray
   stray=$(find "$d" -path "$d/b" -prune -o -type f -iname '*.zip' -print; find "$WORK" -maxdepth 1 -type f)
   check_eq "$stray" "" "$2: archives outside the backup directory"
-  stray=$(cd "$d/b" && ls -A | grep -iv -e '^QMBackup.Zip$' -e '^QmBackup.Lck$' -e '^QMB-....\.Zip$')
+  stray=$(cd "$d/b" && ls -A | grep -iv -e '^QMBackup.Zip$' -e '^QmBackup.Lck$' -e '^QmBackup.Sta$' -e '^QMB-....\.Zip$')
   check_eq "$stray" "" "$2: left in the backup directory"
 }
 previous_kept() {  # dir what

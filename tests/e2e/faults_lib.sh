@@ -37,5 +37,5 @@ tree_sum() {  # dir [skip-name]
   (cd "$1" && find . -type f ! -name "${2:-/}" -print0 | LC_ALL=C sort -z | xargs -0r sha1sum) | sha1sum
 }
 left_behind() {  # dir
-  (cd "$1" && find . -maxdepth 1 -type f ! -name QMBackup.Zip ! -name QmBackup.Lck -printf '%f\n') | LC_ALL=C sort
+  (cd "$1" && find . -maxdepth 1 -type f ! -name QMBackup.Zip ! -name QmBackup.Lck ! -name QmBackup.Sta -printf '%f\n') | LC_ALL=C sort
 }

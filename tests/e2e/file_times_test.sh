@@ -52,7 +52,7 @@ for a in ZIP ARJ LHA; do
   check_eq "$(date -r "$w/restored/Data/Past.Dat" '+%Y-%m-%d %H:%M:%S' 2>&1)" "$early" "range $a: the restored 1975 file's time"
   check_eq "$(cat "$w/restored/Data/Future.Dat" 2>&1)" "future" "range $a: the restored 2150 file's bytes"
   check_eq "$(date -r "$d/Future.Dat" '+%Y')" "2150" "range $a: the host's file touched"
-  check_eq "$(ls "$w/bk" | grep -v -e "^QMBackup.$e\$" -e '^QmBackup.Lck$')" "" "range $a: left behind"
+  check_eq "$(ls "$w/bk" | grep -v -e "^QMBackup.$e\$" -e '^QmBackup.Lck$' -e '^QmBackup.Sta$')" "" "range $a: left behind"
 done
 
 # 3. A previous ARJ backup as arj wrote it without DOS headers (Unix times,

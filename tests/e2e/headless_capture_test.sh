@@ -70,7 +70,7 @@ case "\$2" in
 esac
 exec "$ARCH/PkZip.Exe" "\$@"
 EOF
-(cd "$w/start" && exec "$QMB" </dev/null >"$out" 2>&1); RC=$?
+(cd "$w/start" && exec "$QMB" --full </dev/null >"$out" 2>&1); RC=$?
 check_eq "$RC" 10 "a failed area: exit code 10"
 check "grep -q 'STANDIN gives up' '$out' && grep -q 'line 100000 of many' '$out' && grep -q 'line 99990 of many' '$out'" \
   "the failed archiver's last lines reported ($(grep -c . "$out") lines)"

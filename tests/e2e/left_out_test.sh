@@ -108,7 +108,7 @@ for a in ZIP ARJ LHA; do
   (cd "$w/start" && "$QMB" --restore "$w/restored" >/dev/null 2>&1)
   check_eq "$(cat "$w/restored/Data/Users.Dat" 2>&1)" "last night's users" "unread $a: the restored copy"
   check_eq "$(cat "$w/restored/Data/New.Dat" 2>&1)" "new tonight" "unread $a: the rest of tonight's Data"
-  check_eq "$(ls "$w/bk" | grep -v -e "^QMBackup.$e\$" -e '^QmBackup.Lck$')" "" "unread $a: files left behind"
+  check_eq "$(ls "$w/bk" | grep -v -e "^QMBackup.$e\$" -e '^QmBackup.Lck$' -e '^QmBackup.Sta$')" "" "unread $a: files left behind"
 done
 
 finish

@@ -33,7 +33,7 @@ run_at() {  # root "YYYY-MM-DD hh:mm:ss" args... ; the same under a fixed clock
   (cd "$r/start" && at_time -f "$when" "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
   RC=$?
 }
-files_of() { (cd "$1" && find . -maxdepth 1 -type f -printf '%f\n') | grep -v '\.Lck$' | LC_ALL=C sort | tr '\n' ' '; }
+files_of() { (cd "$1" && find . -maxdepth 1 -type f -printf '%f\n') | grep -v -e '\.Lck$' -e '^QmBackup.Sta$' | LC_ALL=C sort | tr '\n' ' '; }
 # Dated archives of the purge cases, stamped in local time.
 lay_dated() {  # dir
   local d=$1

@@ -23,7 +23,7 @@ night() {  # root "YYYY-MM-DD" args... ; a backup run at 02:00 of that day
   (cd "$r/w" && at_fake_time -f "$day 02:00:00" "$QMB" "$@" </dev/null >"$r/out.txt" 2>&1)
   RC=$?
 }
-files_in() { (cd "$1" 2>/dev/null && find . -maxdepth 1 -type f -printf '%f\n') | grep -v '\.Lck$' | LC_ALL=C sort | tr '\n' ' '; }
+files_in() { (cd "$1" 2>/dev/null && find . -maxdepth 1 -type f -printf '%f\n') | grep -v -e '\.Lck$' -e '^QmBackup.Sta$' | LC_ALL=C sort | tr '\n' ' '; }
 # Every archive of the backup directory byte-equal to its copy there.
 same_copies() {  # localdir remotedir what
   local f

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// reuse_state_test.cpp: the state file's text there and back, and every
+// damaged or foreign text describing nothing.
+#include "backup/reuse_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+ReuseState Sample() {
+  ReuseState s;
+  s.ArchiveName = "QMB-1225.Zip";
+  s.Archive = {123456, 1766620800123456789, 1766620801987654321, 42};
+  s.Runs = 3;
+  AreaState& main = s.Areas[1];
+  main.Known = true;
+  main.Key = "directory C:\\BBS\\\nmask *.*\narchiver |PkZip.Exe|-ex|Zip\nsettings subdirectories - -";
+  main.ArchiveSize = 999;
+  main.Files.Add("Main.Exe", {10, 1, 2, 3});
+  main.Files.Add("a name\nwith a newline and 12:colon", {0, -5, 7, 8});  // any host name is carried whole
+  main.Files.Add(std::string("\xFF\x01 bytes", 8), {1ull << 40, 9, 9, 18446744073709551615ull});
+  AreaState& extra = s.Areas[10];
+  extra.Known = true;
+  extra.Key = "x";
+  extra.ArchiveSize = 1;  // an area without files is no reuse case, but the format holds it
+  return s;
+}
+
+void ExpectSame(const ReuseState& a, const ReuseState& b) {
+  EXPECT_EQ(a.ArchiveName, b.ArchiveName);
+  EXPECT_EQ(a.Archive, b.Archive);
+  EXPECT_EQ(a.Runs, b.Runs);
+  for (int area = 1; area <= AreaCount; ++area) {
+    EXPECT_EQ(a.Areas[area].Known, b.Areas[area].Known) << area;
+    EXPECT_EQ(a.Areas[area].Key, b.Areas[area].Key) << area;
+    EXPECT_EQ(a.Areas[area].ArchiveSize, b.Areas[area].ArchiveSize) << area;
+    EXPECT_TRUE(SameFiles(a.Areas[area].Files, b.Areas[area].Files)) << area;
+  }
+}
+
+TEST(ReuseState, TextThereAndBack) {
+  const ReuseState s = Sample();
+  ReuseState back;
+  ASSERT_TRUE(ParseReuseState(FormatReuseState(s), back));
+  ExpectSame(s, back);
+  EXPECT_FALSE(back.Areas[2].Known);
+  EXPECT_EQ(back.Areas[1].Files.Name(1), "a name\nwith a newline and 12:colon");
+}
+
+TEST(ReuseState, DamagedOrForeignTextDescribesNothing) {
+  const std::string good = FormatReuseState(Sample());
+  std::string flipped = good;
+  flipped[good.size() / 2] ^= 0x20;
+  std::string otherVersion = good;
+  otherVersion.replace(otherVersion.find(" 1\n"), 3, " 2\n");
+  const struct {
+    const char* What;
+    std::string Text;
+  } cases[] = {
+      {"empty", ""},
+      {"cut in the middle", good.substr(0, good.size() / 2)},
+      {"cut before its check line", good.substr(0, good.find("check "))},
+      {"one byte changed", flipped},
+      {"another version", otherVersion},
+      {"a byte more at the end", good + "\n"},
+      {"another file", "offsite = nas:bbs\n"},
+  };
+  for (const auto& c : cases) {
+    ReuseState s;
+    EXPECT_FALSE(ParseReuseState(c.Text, s)) << c.What;
+  }
+}
+
+TEST(ReuseState, SameFilesComparesEveryStampAndName) {
+  ScannedFiles a;
+  a.Add("A.Txt", {10, 100, 200, 7});
+  const struct {
+    const char* What;
+    const char* Name;
+    dos::FileStamp Stamp;
+    bool Same;
+  } cases[] = {
+      {"the same", "A.Txt", {10, 100, 200, 7}, true},
+      {"another size", "A.Txt", {11, 100, 200, 7}, false},
+      {"another modification time", "A.Txt", {10, 101, 200, 7}, false},
+      {"another inode change time (touched back)", "A.Txt", {10, 100, 201, 7}, false},
+      {"another inode (replaced)", "A.Txt", {10, 100, 200, 8}, false},
+      {"the name in another case", "a.txt", {10, 100, 200, 7}, false},
+  };
+  for (const auto& c : cases) {
+    ScannedFiles b;
+    b.Add(c.Name, c.Stamp);
+    EXPECT_EQ(SameFiles(a, b), c.Same) << c.What;
+  }
+  ScannedFiles more = a;
+  more.Add("B.Txt", {1, 1, 1, 1});
+  EXPECT_FALSE(SameFiles(a, more)) << "a file added";
+}
+
+}  // namespace
