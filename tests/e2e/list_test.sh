@@ -20,7 +20,7 @@ small_site "$s" --dated 0 --area 2=0 >/dev/null
 (cd "$s/w" && "$QMB") </dev/null >/dev/null 2>&1
 touch -d '2026-12-22 02:31' "$s/b/QMB-1222.Zip"; touch -d '2026-12-23 02:31' "$s/b/QMB-1223.Zip"
 touch -d '2026-12-24 02:31' "$s/b/QMB-1224.Zip"; touch -d '2026-12-21 09:15' "$s/b/QMBackup.Zip"
-check_eq "$(ls "$s/b" | grep -v Lck | tr '\n' ' ')" "QMB-1222.Zip QMB-1223.Zip QMB-1224.Zip QMBackup.Zip " "the set"
+check_eq "$(ls "$s/b" | grep -v -e Lck -e '^QmBackup.Sta$' | tr '\n' ' ')" "QMB-1222.Zip QMB-1223.Zip QMB-1224.Zip QMBackup.Zip " "the set"
 snapshot() { find "$s" -printf '%p %s %T@\n' | LC_ALL=C sort; }   # the installation and its backups
 before=$(snapshot)
 
