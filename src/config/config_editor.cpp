@@ -109,15 +109,32 @@ void WipeField(int col, int row, int width) {
   PutText(col, row, RepeatChar(" ", width).View());
 }
 
+// The bottom row, free while the form is browsed, tells why a value was
+// not taken until the next key is read.
+constexpr int NoticeRow = 25;
+void ShowNotice(std::string_view text) {
+  crt::TextColor(LightCyan);
+  WriteAt(1, NoticeRow, text);
+}
+void WipeNotice() { PutText(1, NoticeRow, RepeatChar(" ", crt::ScreenCols - 1).View()); }
+
 // A path takes the record's 80 characters, scrolling in its 39 cells:
-// Linux paths are long. The closing backslash is added where it fits.
-void EditPath(const FormItem& item) {
+// Linux paths are long. The closing backslash is added where it fits; a
+// path it cannot close keeps the value it had, and the notice says why.
+// True when a notice now stands on the bottom row.
+bool EditPath(const FormItem& item) {
   LString<80>& path = PathOf(item, Config);
   char exitKey = 0;
   LString<255> typed = EditScrollingField(item.ValueCol, item.Row, path.View(), PathWidth,
                                           LString<80>::Capacity, PathChars, true, exitKey);
-  if (static_cast<std::uint8_t>(exitKey) != key::Esc) StorePath(path, typed.View());
   WipeField(item.ValueCol, item.Row, PathWidth);
+  if (static_cast<std::uint8_t>(exitKey) == key::Esc) return false;
+  if (const std::string refusal = PathRefusal(typed.View()); !refusal.empty()) {
+    ShowNotice(refusal);
+    return true;
+  }
+  StorePath(path, typed.View());
+  return false;
 }
 
 void EditDaysToKeep(const FormItem& item) {
@@ -143,10 +160,11 @@ void EditMask(const FormItem& item) {
   else WipeField(item.ValueCol, item.Row, static_cast<int>(MaskLength));
 }
 
-void ActOn(const FormItem& item) {
+// True when a notice now stands on the bottom row.
+bool ActOn(const FormItem& item) {
   crt::TextColor(LightCyan);
   switch (item.Kind) {
-    case ItemKind::Path: EditPath(item); break;
+    case ItemKind::Path: return EditPath(item);
     case ItemKind::Choice: ByteOf(item, Config) = NextArchiver(ByteOf(item, Config)); break;
     case ItemKind::Switch: {
       std::uint8_t& flag = ByteOf(item, Config);
@@ -156,17 +174,22 @@ void ActOn(const FormItem& item) {
     case ItemKind::Number: EditDaysToKeep(item); break;
     case ItemKind::Mask: EditMask(item); break;
   }
+  return false;
 }
 
 // The form loop: returns when Esc is read while browsing.
 void BrowseForm() {
   const std::span<const FormItem> items = FormItems();
   std::size_t selection = 0;
+  bool notice = false;
   for (;;) {
     CursorHidden();
     const FormItem& item = items[selection];
     DrawForm(item);
-    switch (static_cast<std::uint8_t>(crt::ReadKey())) {
+    const char ch = crt::ReadKey();
+    if (notice) WipeNotice();
+    notice = false;
+    switch (static_cast<std::uint8_t>(ch)) {
       case key::Esc: return;
       case key::PgUp: case key::Home: selection = 0; break;
       case key::PgDn: case key::End: selection = items.size() - 1; break;
@@ -174,7 +197,7 @@ void BrowseForm() {
       case key::Right: selection = item.Right; break;
       case key::Up: selection = item.Up; break;
       case key::Down: selection = item.Down; break;
-      case key::Space: case key::Enter: ActOn(item); break;
+      case key::Space: case key::Enter: notice = ActOn(item); break;
       default: break;
     }
   }

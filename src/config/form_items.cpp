@@ -165,6 +165,11 @@ void StorePath(LString<80>& path, std::string_view typed) {
   if (!path.Empty() && path.Last() != '\\' && path.Length() < LString<80>::Capacity) path.Append('\\');
 }
 
+std::string PathRefusal(std::string_view typed) {
+  if (typed.size() < LString<80>::Capacity || typed.back() == '\\' || typed.back() == '/') return {};
+  return "no room for the closing \\ in 80 characters; end the path in \\ or shorten it";
+}
+
 std::uint8_t NextArchiver(std::uint8_t row) {
   return row >= 1 && row < ArchiverCount ? static_cast<std::uint8_t>(row + 1) : 1;
 }
@@ -194,6 +199,7 @@ std::string SetItemValue(const FormItem& item, BackupConfig& config, std::string
       if (!TypedText(value, typed, problem)) return name + ": " + problem;
       if (typed.size() > LString<80>::Capacity)
         return name + ": " + std::to_string(typed.size()) + " characters, more than the 80 a path holds";
+      if (const std::string refusal = PathRefusal(typed); !refusal.empty()) return name + ": " + refusal;
       StorePath(PathOf(item, config), typed);
       return {};
     case ItemKind::Mask:

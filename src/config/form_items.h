@@ -62,6 +62,14 @@ std::uint8_t ByteOf(const FormItem& item, const BackupConfig& config);
 // closing backslash added when it has none and one more character fits.
 void StorePath(LString<80>& path, std::string_view typed);
 
+// Why a typed path (code page 437, at most 80 characters) cannot be
+// stored, or empty when it can. Every path names a directory and is joined
+// to a name or a mask as it stands, so it must end in a separator ("\" or
+// "/"); StorePath adds one where it fits, and 80 characters without one
+// leave no room: such a path is refused, never stored open. The reason is
+// one line of at most 79 characters, without the item's name.
+std::string PathRefusal(std::string_view typed);
+
 // The archiver row after row (the editor's Space): the next, after the last
 // the first; a row outside the table also gives the first.
 std::uint8_t NextArchiver(std::uint8_t row);
@@ -74,7 +82,8 @@ std::string ShownValue(const FormItem& item, const BackupConfig& config);
 // Changes the item's field in config to value (UTF-8) by the editor's
 // rules, or leaves config as it was and returns why the value cannot be
 // taken (one line). A path or mask takes only the characters the editor
-// lets one type (code page 437, 32 to 175), the purge age 0 to 30 ("off"
+// lets one type (code page 437, 32 to 175), a path no more than 80 and
+// one PathRefusal does not refuse, the purge age 0 to 30 ("off"
 // for 0), a switch on/off (yes/no, enabled/disabled, 1/0), the archiver a
 // name of the archiver table in any case.
 std::string SetItemValue(const FormItem& item, BackupConfig& config, std::string_view value);

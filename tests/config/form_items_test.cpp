@@ -122,14 +122,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"Main Mask", "*.Dat", "*.Dat"},
                       SetCase{"Main Mask", "", ""}));
 
-TEST(FormItems, APathOfEightyCharactersTakesNoBackslash) {
-  BackupConfig config = Sample();
+// A path is joined to names and masks as it stands: one the editor cannot
+// close with its backslash (80 characters, no separator) is refused, not
+// stored open, for every path of the form.
+TEST(FormItems, APathOfEightyCharactersWithoutItsBackslashIsRefused) {
   const std::string eighty = "/srv/" + std::string(75, 'd');
-  ASSERT_EQ(SetItemValue(Named("Backup Path"), config, eighty), "");
-  EXPECT_EQ(config.BackupPath.View(), eighty);
-  const std::string seventyNine = eighty.substr(0, 79);
-  ASSERT_EQ(SetItemValue(Named("Backup Path"), config, seventyNine), "");
-  EXPECT_EQ(config.BackupPath.View(), seventyNine + "\\");
+  for (const char* name : {"Quillmar Path", "Backup Path", "Archiver Path", "Extra Path 1", "Extra Path 2"}) {
+    BackupConfig config = Sample();
+    const BackupConfig before = config;
+    EXPECT_EQ(SetItemValue(Named(name), config, eighty),
+              std::string(name) + ": no room for the closing \\ in 80 characters; end the path in \\ or shorten it");
+    EXPECT_EQ(std::memcmp(&config, &before, sizeof config), 0) << name;
+    const std::string closed = eighty.substr(0, 79) + "\\";
+    ASSERT_EQ(SetItemValue(Named(name), config, closed), "") << name;
+    EXPECT_EQ(PathOf(Named(name), config).View(), closed) << name;
+    ASSERT_EQ(SetItemValue(Named(name), config, eighty.substr(0, 79) + "/"), "") << name;
+    ASSERT_EQ(SetItemValue(Named(name), config, eighty.substr(0, 79)), "") << name;
+    EXPECT_EQ(PathOf(Named(name), config).View(), closed) << name;
+  }
+}
+
+TEST(FormItems, APathRefusalFitsTheEditorsBottomRow) {
+  EXPECT_EQ(PathRefusal(std::string(80, 'd')).size() <= 79, true);
+  EXPECT_EQ(PathRefusal(std::string(79, 'd')), "");
+  EXPECT_EQ(PathRefusal(""), "");
 }
 
 TEST(FormItems, ACharacterIsStoredInCodePage437AsTheEditorStoresIt) {

@@ -252,11 +252,22 @@ all="${eighty}XYZ"                                 # three more than the record 
 for ((i = 0; i < ${#all}; i += 20)); do typed "${all:i:20}"; done
 keys Home
 expect_text 29 11 39 "${eighty:0:39}" "Home shows the path's start"
+# 80 characters leave no room for the closing backslash: refused, the old
+# value kept, the reason on the bottom row until the next key.
+keys Enter
+notice='no room for the closing \ in 80 characters; end the path in \ or shorten it'
+expect_text 1 25 79 "$(printf '%-79s' "$notice")" "a path that cannot be closed is refused with the reason"
+expect_text 29 11 39 "$(printf '%-39s' 'C:\Quillmar\Archive\')" "the refused path keeps the value it had"
+keys Right
+expect_text 1 25 79 "$(printf '%-79s' '')" "the next key takes the notice away"
+closed="${eighty:0:79}\\"                          # 80 characters with their backslash
+keys Enter; keys C-y
+for ((i = 0; i < ${#closed}; i += 20)); do typed "${closed:i:20}"; done
 keys Enter
 esc; keys Enter
 expect_exit 0 "saving the long paths"
-record "$WORK/want-long" "put(82, '$long\\\\'); put(166, '$eighty')"
-check "cmp -s '$l/QmBackup.Cfg' '$WORK/want-long'" "46 characters kept with the backslash, 80 kept whole"
+record "$WORK/want-long" "put(82, '$long\\\\'); put(166, '${closed//\\/\\\\}')"
+check "cmp -s '$l/QmBackup.Cfg' '$WORK/want-long'" "46 characters kept with the backslash, 80 ending in one kept whole"
 
 # --- a damaged archiver row number ---------------------------------------------
 

@@ -129,6 +129,20 @@ bad setting|offsite=/mnt/usb|offsite: not an rclone remote and path: "/mnt/usb" 
 key in upper case|OFFSITE=nas:x|no field or key is named "OFFSITE" (--show-config prints the names)
 CASES
 
+# A path of 80 characters has no room for its closing backslash: refused as
+# the editor refuses it, or the area would fail as a damaged record.
+eighty=/srv/$(printf 'd%.0s' $(seq 75))
+for name in 'Extra Path 1' 'Quillmar Path'; do
+  set_in "$r" "$name=$eighty"
+  check_eq "$RC" 1 "$name of 80 characters: exit code"
+  check_eq "$(cat "$r/err")" "qmbackup: --set \"$name=$eighty\": $name: no room for the closing \\ in 80 characters; end the path in \\ or shorten it
+Nothing was changed." "$name of 80 characters: message"
+  check "cmp -s '$WORK/editor.cfg' '$r/QmBackup.Cfg'" "$name of 80 characters: QmBackup.Cfg changed"
+done
+set_in "$r" "Extra Path 1=${eighty:0:79}/"
+check_eq "$RC" 0 "a path of 80 characters ending in a separator is taken"
+cp "$WORK/editor.cfg" "$r/QmBackup.Cfg"
+
 # An unknown key already in qmbackup.conf: named with its file and line, by
 # --set of a key and by --show-config, and nothing written.
 printf '# the off-site copy\noffsite = nas:bbs\nofsite = nas:x\n' >"$r/qmbackup.conf"
