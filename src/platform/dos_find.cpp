@@ -5,7 +5,10 @@
 // match the pattern in name order; each entry's attributes are read when it
 // is handed out, so an entry deleted in between is skipped, not reported.
 // Host entries other than regular files and directories (devices, sockets,
-// dangling links) are not DOS directory entries and are never found.
+// dangling links) are not DOS directory entries and are never found. A
+// search takes the read-only bit from the mode bits of the entry's stat, as
+// the permission check reads them; GetFileAttr, for one file that is about
+// to be replaced, asks the system itself.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,21 +51,59 @@ void SplitExt(std::string_view s, std::string_view& base, std::string_view& ext)
   }
 }
 
+// This process's effective user and groups, asked once: the read-only bit
+// of every entry is decided from them and the entry's stat, with no call of
+// its own per entry.
+struct Identity {
+  std::uint32_t User = 0;
+  std::vector<std::uint32_t> Groups;
+};
+
+const Identity& Self() {
+  static const Identity self = [] {
+    Identity id;
+    id.User = ::geteuid();
+    id.Groups.push_back(::getegid());
+    const int n = ::getgroups(0, nullptr);
+    if (n > 0) {
+      std::vector<gid_t> more(static_cast<std::size_t>(n));
+      const int got = ::getgroups(n, more.data());
+      for (int i = 0; i < got; ++i) id.Groups.push_back(more[static_cast<std::size_t>(i)]);
+    }
+    return id;
+  }();
+  return self;
+}
+
 // Attributes of a host entry from its stat; false when it is no DOS entry.
-bool AttrOf(const std::string& host, const struct stat& st, std::uint8_t& attr) {
+// host given: the read-only bit is asked of the system (access(2)), which
+// also knows ACLs, an immutable file and a read-only mount; without it (a
+// search, which hands out many entries), it is read from the mode bits.
+bool AttrOf(const struct stat& st, std::uint8_t& attr, const std::string* host = nullptr) {
   if (S_ISDIR(st.st_mode)) {
     attr = Directory;
     return true;
   }
   if (!S_ISREG(st.st_mode)) return false;
   attr = Archive;
-  if (::access(host.c_str(), W_OK) != 0) attr |= ReadOnly;
+  const Identity& self = Self();
+  const bool writable = host ? ::access(host->c_str(), W_OK) == 0
+                             : view::ModeAllowsWrite(st.st_mode, st.st_uid, st.st_gid, self.User, self.Groups);
+  if (!writable) attr |= ReadOnly;
   return true;
 }
 
 }  // namespace
 
 namespace view {
+bool ModeAllowsWrite(std::uint32_t mode, std::uint32_t owner, std::uint32_t group, std::uint32_t user,
+                     const std::vector<std::uint32_t>& groups) {
+  if (user == 0) return true;
+  if (owner == user) return (mode & S_IWUSR) != 0;
+  if (std::find(groups.begin(), groups.end(), group) != groups.end()) return (mode & S_IWGRP) != 0;
+  return (mode & S_IWOTH) != 0;
+}
+
 bool NameOrder(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
   // Equal bytes are equal letters: case matters only from the first
@@ -98,7 +139,7 @@ int GetFileAttr(std::string_view path, std::uint8_t& attr) {
   std::string host = view::HostOf(r);
   struct stat st;
   if (::stat(host.c_str(), &st) != 0) return view::FromErrno(errno, FileNotFound);
-  if (!AttrOf(host, st, attr)) attr = Archive;  // exists, but is no plain file
+  if (!AttrOf(st, attr, &host)) attr = Archive;  // exists, but is no plain file
   return Ok;
 }
 
@@ -151,7 +192,7 @@ int FindNext(SearchRec& rec) {
     if (::lstat(host.c_str(), &st) != 0) continue;
     rec.Link = S_ISLNK(st.st_mode);
     if (rec.Link && ::stat(host.c_str(), &st) != 0) continue;
-    if (!AttrOf(host, st, attr)) continue;
+    if (!AttrOf(st, attr)) continue;
     if ((attr & Directory) && !(rec.Mask & Directory)) continue;
     rec.Name.Assign(dosName);
     rec.Attr = attr;

@@ -67,7 +67,9 @@ bool MapHostPath(std::string_view hostPath, LString<255>& dosPath);
 bool NamesHostPath(std::string_view dosPath, std::string_view hostPath);
 
 // Attributes of a file or directory: directory bit for directories, the
-// archive bit for every regular file, read-only when the user may not write.
+// archive bit for every regular file, read-only when the user may not write
+// it (asked of the system: ACLs, an immutable file and a read-only mount
+// count).
 int GetFileAttr(std::string_view path, std::uint8_t& attr);
 
 // True when name matches the DOS wildcard pattern (name and extension split
@@ -84,7 +86,7 @@ bool HostNameMatch(std::string_view pattern, std::string_view hostName);
 // One directory search (find first / find next). Entries come in name order.
 struct SearchRec {
   LString<255> Name;        // the found entry's name, without directory
-  std::uint8_t Attr = 0;    // its attributes
+  std::uint8_t Attr = 0;    // its attributes (read-only from its mode bits alone)
   std::uint32_t Time = 0;   // its packed DOS time stamp
   std::uint64_t Size = 0;
   bool Link = false;        // a symbolic link: attributes, time and size are its target's

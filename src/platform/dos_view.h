@@ -9,6 +9,7 @@
 // each Cwd component is a real host name below Root.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,15 @@ bool DosPathOn(int drive, const std::vector<std::string>& hostParts, LString<255
 void SplitLast(std::string_view dosPath, std::string_view& dir, std::string_view& name);
 // A component with its trailing blanks and dots dropped ("." and ".." stay).
 std::string_view NormaliseName(std::string_view name);
+
+// Whether the mode bits let a process of effective user id user, with the
+// group ids groups, write a file of that mode, owner and group, as the
+// kernel's permission check reads them: the owner's bits for the owner, the
+// group's for a member of its group, the others' for the rest; root writes
+// every file. (ACLs and a read-only mount are not looked at: the archive bit
+// of DOS knew neither.) The read-only attribute is its negation.
+bool ModeAllowsWrite(std::uint32_t mode, std::uint32_t owner, std::uint32_t group, std::uint32_t user,
+                     const std::vector<std::uint32_t>& groups);
 
 // DOS name order, as find first hands out entries: letters compared
 // without case, a shorter name first, exact bytes deciding a tie.

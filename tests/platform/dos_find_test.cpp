@@ -8,6 +8,7 @@
 #include "dos_test_dir.h"
 #include "platform/dos_error.h"
 #include "platform/dos_scan.h"
+#include "platform/dos_view.h"
 
 namespace {
 
@@ -161,6 +162,26 @@ TEST_F(DosFind, AttributesOfDirectoriesAndFiles) {
   std::filesystem::permissions(Host("File.Txt"), std::filesystem::perms::owner_read);
   ASSERT_EQ(dos::GetFileAttr("D:\\file.txt", attr), 0);
   EXPECT_EQ(attr, dos::Archive | dos::ReadOnly);
+}
+
+// The read-only bit from the mode bits, as the permission check reads them:
+// only the class the process falls in counts (an owner without w is denied
+// though the group has it).
+TEST(ModeAllowsWrite, TheClassOfTheProcessDecides) {
+  const std::vector<std::uint32_t> groups{100, 200};
+  struct Case { std::uint32_t mode, owner, group, user; bool writable; } cases[] = {
+      {0644, 1000, 100, 1000, true},    // the owner's w
+      {0444, 1000, 100, 1000, false},
+      {0464, 1000, 100, 1000, false},   // the owner's bits, not the group's
+      {0464, 1001, 200, 1000, true},    // a member of the file's group
+      {0446, 1001, 200, 1000, false},   // the group's bits, not the others'
+      {0442, 1001, 300, 1000, true},    // anyone else: the others' bits
+      {0440, 1001, 300, 1000, false},
+      {0000, 1001, 300, 0, true},       // root writes every file
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dos::view::ModeAllowsWrite(c.mode, c.owner, c.group, c.user, groups), c.writable)
+        << std::oct << c.mode << " owner " << std::dec << c.owner << " group " << c.group << " user " << c.user;
 }
 
 // A search hands out DOS names; the scan, which deals in host names, also
