@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# night_bench.sh: a night's backup against the hand-written script that
+# gives the same guarantee, and the nights after it. Run by hand (not part
+# of the tests; it takes minutes):
+#   bench/night_bench.sh [BUILD_DIR]
+# Environment: SIZES (files, default 1000 10000), ARCHIVERS (default
+# "ZIP ARJ LHA"), LHA_SIZES (the sizes lha is measured at, default 1000:
+# the packaged lha is slow), ROUNDS (alternating rounds, default 3),
+# QUIET_SIZE (the night with nothing changed, default 100000; 0 skips it).
+#
+# The installation: ten areas of SIZE/10 files of 2 KB base64 text (the
+# Logs area's mask leaves Sysop.Log out, so that "nothing changed" holds).
+# The script: per area the archiver at its highest compression on the
+# area's files (zip -9, arj a -e, lha a), 7z t of it; the area archives
+# packed the same way into one archive, 7z t of that. Prints, per archiver
+# and size, medians of the rounds (a ratio: the median of the rounds' own
+# ratios):
+# 1. the first night (--full) against the script;
+# 2. the second night with one area of ten changed (one file of Msgs
+#    grown by a line) against the script's work for that one area alone
+#    (its archiver run and 7z t);
+# 3. a night with nothing changed, and the script's whole night beside it;
+# 4. qmbackup's own CPU (its process alone, perf stat --no-inherit) against
+#    the whole run's, on the first and the second night, at 10,000 files.
+set -euo pipefail
+BUILD=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
+SIZES=${SIZES:-1000 10000} ARCHIVERS=${ARCHIVERS:-ZIP ARJ LHA} LHA_SIZES=${LHA_SIZES:-1000}
+ROUNDS=${ROUNDS:-3} QUIET_SIZE=${QUIET_SIZE:-100000}
+for t in "$BUILD/qmbackup" "$BUILD/archivers/PkZip.Exe" "$BUILD/tools/mkqmcfg" "$BUILD/tools/mkhostcfg"; do
+  [ -x "$t" ] || { echo "missing $t: build first (cmake --build build)" >&2; exit 1; }
+done
+for t in zip arj lha 7z; do command -v "$t" >/dev/null || { echo "missing $t" >&2; exit 1; }; done
+HAVE_PERF=0
+perf stat -e task-clock true >/dev/null 2>&1 && HAVE_PERF=1
+
+W=$(mktemp -d "${TMPDIR:-/tmp}/qmb-night.XXXXXX")
+trap 'rm -rf "$W"' EXIT
+dos() { local p=${1#/}; printf 'C:\\%s' "${p//\//\\}"; }
+now() { date +%s.%N; }
+median() { sort -g | awk '{v[NR]=$1} END {if (NR == 0) print 0; else if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+pair_ratio() { paste "$1" "$2" | awk '$2 > 0 {printf "%.4f\n", $1 / $2}' | median | xargs printf '%.3f'; }
+timed() { local t0 t1; t0=$(now); "$@" >/dev/null 2>&1 || true; t1=$(now); awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.4f\n", b - a}'; }
+
+echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(uname -r)"
+echo "build: $BUILD; rounds: $ROUNDS; sizes: $SIZES; archivers: $ARCHIVERS (lha at $LHA_SIZES)"
+
+dirs=(bbs bbs/data bbs/files bbs/lang bbs/logs bbs/menus bbs/text bbs/msgs doors utils)
+layout() {  # root files-per-area
+  local r=$1 per=$2 d
+  mkdir -p "$r"
+  head -c $((per * 2048 * 3 / 4)) /dev/urandom | base64 -w 76 >"$r/seed"
+  for d in "${dirs[@]}"; do
+    mkdir -p "$r/$d"
+    (cd "$r/$d" && split -d -a 6 -b 2048 --additional-suffix=.Dat "$r/seed" F)
+  done
+  rm "$r/seed"
+  mkdir -p "$r/start" "$r/bk" "$r/script"
+  "$BUILD/tools/mkhostcfg" --out "$r/bbs/Config.Qm" \
+    --data-path "$(dos "$r/bbs/data")\\" --file-path "$(dos "$r/bbs/files")\\" \
+    --lang-path "$(dos "$r/bbs/lang")\\" --logs-path "$(dos "$r/bbs/logs")\\" \
+    --menu-path "$(dos "$r/bbs/menus")\\" --text-path "$(dos "$r/bbs/text")\\" \
+    --msgs-path "$(dos "$r/bbs/msgs")\\" >/dev/null
+  touch "$r/bbs/logs/Sysop.Log"
+  "$BUILD/tools/mkqmcfg" --out "$r/start/QmBackup.Cfg" --host-path "$(dos "$r/bbs")\\" \
+    --backup-path "$(dos "$r/bk")\\" --archiver-path "$(dos "$BUILD/archivers")\\" \
+    --fades 0 --dated 0 --days 0 --mask 5=*.Dat \
+    --area 1=1 --area 2=1 --area 3=1 --area 4=1 --area 5=1 --area 6=1 --area 7=1 --area 8=1 \
+    --extra1 "$(dos "$r/doors")\\" --extra2 "$(dos "$r/utils")\\" >/dev/null
+}
+ext_of() { case $1 in ZIP) echo zip ;; ARJ) echo arj ;; LHA) echo lzh ;; esac; }
+# The archiver at its highest compression: archive (full path), then the
+# files, named from the current directory.
+pack() {  # archiver archive files...
+  local a=$1 out=$2; shift 2
+  case $a in
+    ZIP) zip -9 -q "$out" -- "$@" ;;
+    ARJ) arj a -e -y -- "$out" "$@" >/dev/null ;;
+    LHA) lha aq "$out" "$@" ;;
+  esac
+}
+# One area by the script: packed from its directory, tested.
+script_area() {  # root archiver dir name
+  local out=$1/script/$4.$(ext_of "$2")
+  rm -f "$out"
+  (cd "$1/$3" && pack "$2" "$out" F*) && 7z t -- "$out" >/dev/null
+}
+script_night() {  # root archiver
+  local r=$1 a=$2 d n=0 e
+  e=$(ext_of "$a")
+  rm -f "$r/script/"*
+  for d in "${dirs[@]}"; do n=$((n + 1)); script_area "$r" "$a" "$d" "A$n"; done
+  (cd "$r/script" && pack "$a" "$r/script/all.$e" A*."$e") && 7z t -- "$r/script/all.$e" >/dev/null
+}
+qmb() { (cd "$1/start" && exec "$BUILD/qmbackup" -A "$2" "${@:3}" </dev/null >/dev/null 2>&1) || true; }
+grow() { printf 'one more line\r\n' >>"$1/bbs/msgs/F000000.Dat"; }
+
+for arch in $ARCHIVERS; do
+  for size in $SIZES; do
+    if [ "$arch" = LHA ] && ! grep -qw -- "$size" <<<"$LHA_SIZES"; then continue; fi
+    r=$W/$arch-$size
+    layout "$r" $((size / 10))
+    files=$(find "$r" -type f -name 'F*.Dat' | wc -l)
+    : >"$r/full"; : >"$r/script.t"; : >"$r/one"; : >"$r/area"; : >"$r/quiet"
+    for ((n = 1; n <= ROUNDS; n++)); do
+      timed qmb "$r" "$arch" --full >>"$r/full"
+      timed script_night "$r" "$arch" >>"$r/script.t"
+      grow "$r"
+      timed qmb "$r" "$arch" >>"$r/one"
+      timed script_area "$r" "$arch" bbs/msgs Msgs >>"$r/area"
+      timed qmb "$r" "$arch" >>"$r/quiet"
+    done
+    printf '%s %d files: first night %.3f s, script %.3f s (x%s)\n' "$arch" "$files" \
+      "$(median <"$r/full")" "$(median <"$r/script.t")" "$(pair_ratio "$r/full" "$r/script.t")"
+    printf '%s %d files: one area of ten changed %.3f s, that area alone by the script %.3f s (x%s)\n' \
+      "$arch" "$files" "$(median <"$r/one")" "$(median <"$r/area")" "$(pair_ratio "$r/one" "$r/area")"
+    printf '%s %d files: nothing changed %.3f s (the script: %.3f s, x%s)\n' "$arch" "$files" \
+      "$(median <"$r/quiet")" "$(median <"$r/script.t")" "$(pair_ratio "$r/quiet" "$r/script.t")"
+    if [ "$size" = 10000 ] && [ $HAVE_PERF = 1 ]; then
+      for night in first second; do
+        : >"$r/own"; : >"$r/all"
+        for ((n = 1; n <= ROUNDS; n++)); do
+          if [ $night = first ]; then opt=--full; else opt=; grow "$r"; fi
+          (cd "$r/start" && exec perf stat -x, -e task-clock -o "$r/ps.own" --no-inherit \
+            "$BUILD/qmbackup" -A "$arch" $opt </dev/null >/dev/null 2>&1) || true
+          grep task-clock "$r/ps.own" | cut -d, -f1 >>"$r/own"
+          [ $night = first ] || grow "$r"
+          (cd "$r/start" && exec perf stat -x, -e task-clock -o "$r/ps.all" \
+            "$BUILD/qmbackup" -A "$arch" $opt </dev/null >/dev/null 2>&1) || true
+          grep task-clock "$r/ps.all" | cut -d, -f1 >>"$r/all"
+        done
+        own=$(median <"$r/own") all=$(median <"$r/all")
+        printf '%s %d files, %s night: qmbackup own CPU %.1f ms of %.1f ms (%.2f %%)\n' "$arch" "$files" \
+          "$night" "$own" "$all" "$(awk -v a="$own" -v b="$all" 'BEGIN {print a * 100 / b}')"
+      done
+    fi
+    rm -rf "$r"
+  done
+done
+
+if [ "$QUIET_SIZE" -gt 0 ]; then
+  r=$W/quiet
+  layout "$r" $((QUIET_SIZE / 10))
+  files=$(find "$r" -type f -name 'F*.Dat' | wc -l)
+  qmb "$r" ZIP --full
+  : >"$r/quiet"
+  for ((n = 1; n <= ROUNDS; n++)); do timed qmb "$r" ZIP >>"$r/quiet"; done
+  printf 'ZIP %d files: nothing changed %.3f s (the first night: %.3f s)\n' "$files" "$(median <"$r/quiet")" \
+    "$(timed qmb "$r" ZIP --full)"
+fi
