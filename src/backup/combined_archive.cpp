@@ -206,7 +206,27 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
   }
 
   const std::string archive = workDir + tempName;
-  CommandTail tail = CombinedTail(config, row, archive, packed);
+  // With areas reused, the new archive is the previous one with only this
+  // run's fresh area archives put in (the archiver replaces a member of
+  // the same name), so that the unchanged copies are not packed again:
+  // when every member of the previous archive is an area archive the run
+  // packs, and a copy of it could be made.
+  bool fresh[AreaCount + 1] = {};
+  bool update = false;
+  if (outcome.ReusedCount() > 0 && !previous.empty() && !workDir.empty() && !carryFailed) {
+    std::vector<ArchiveMember> members = previousMembers;
+    update = previousListed || ListArchive(runner, previous, members).Good();
+    for (const ArchiveMember& m : members) {
+      const int area = AreaOfArchiveName(m.Name, ext);
+      if (m.IsDir || m.IsLink || area == 0 || !packed[area]) update = false;
+    }
+    update = update && !members.empty() && dos::CopyEntry(backupDir, NameOf(previous), tempName) == 0;
+    if (!update && FileAt(tempName)) dos::EraseFile(tempName);
+    for (int area = 1; area <= AreaCount; ++area) fresh[area] = packed[area] && !outcome.Slot[area].Reused;
+  }
+  bool anyFresh = false;
+  for (int area = 1; area <= AreaCount; ++area) anyFresh = anyFresh || fresh[area];
+  CommandTail tail = CombinedTail(config, row, archive, update ? fresh : packed);
   // With nothing to pack there is no archiver run and no new archive; the
   // slot failed only when an area did.
   if (expected.empty()) {
@@ -224,7 +244,8 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
   // archive is kept as it is and no new one is made.
   const bool keepPrevious = carryFailed && !previous.empty();
   ChildRun run{};
-  if (!keepPrevious) run = RunArchiver(runner, config.ArchiverPath.View(), program.View(), tail);
+  if (!keepPrevious && !(update && !anyFresh))
+    run = RunArchiver(runner, config.ArchiverPath.View(), program.View(), tail);
 
   if (keepPrevious) {
     outcome.Fail(CombinedSlot, FailCause::HeldBack, {}, HostPathText(previous));

@@ -143,4 +143,21 @@ check_eq "$got" "rrFrrFr" "full_every 3: the nights"
 run_qmb "$w" QMB_SUBDIRECTORIES=Lang --verbose
 check "grep -q '^Main Directory: reused' '$w/out.txt'" "--verbose: the reused mark"
 
+# 9. With each archiver: the new combined archive is the last one with the
+# changed area put in, each area once, and restores the change.
+for a in ZIP ARJ LHA; do
+  case $a in ZIP) e=Zip ;; ARJ) e=Arj ;; LHA) e=Lzh ;; esac
+  v=$WORK/update-$a; ten_areas "$v" --archiver $a
+  run_qmb "$v"
+  printf 'changed\r\n' >>"$v/h/Msgs/Msgs3.Txt"
+  run_qmb "$v"
+  check_eq "$RC" 0 "update $a: exit code"
+  check_eq "$(packed "$v")" "Message " "update $a: packed"
+  check_eq "$(7z l -ba -slt "$v/b/QMBackup.$e" | sed -n 's/^Path = //p' | tr a-z A-Z | LC_ALL=C sort | uniq -c |
+    awk '$1 != 1' | wc -l)" 0 "update $a: an area archive twice in the combined archive"
+  check_eq "$(7z l -ba -slt "$v/b/QMBackup.$e" | grep -c '^Path = ')" 10 "update $a: the combined archive's members"
+  check_eq "$(restored "$v" Msgs)" "$(cat "$v/h/Msgs"/* | md5sum)" "update $a: Msgs restores other files"
+  check_eq "$(restored "$v" Main)" "$(cat "$v/h/Config.Qm" "$v/h"/*.Txt | md5sum)" "update $a: Main restores other files"
+done
+
 finish
