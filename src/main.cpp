@@ -22,6 +22,7 @@ const char* ResultCommand(RunAction action) {
     case RunAction::Offsite: return "offsite";
     case RunAction::Check: return "check";
     case RunAction::Restore: return "restore";
+    case RunAction::List: return "list";
     default: return nullptr;
   }
 }

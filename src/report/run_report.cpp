@@ -183,6 +183,25 @@ std::string RunJson(const RunReport& r) {
                {"size", c.Result == SlotResult::Done ? json(c.ArchiveSize) : json(nullptr)}};
     leftOut = r.Backup->OmittedCount();
   }
+  json listed = json::array();
+  for (const ListedArchive& a : r.Listed) {
+    json areas = json::array();
+    for (const ListedArea& area : a.Areas) {
+      json files = nullptr;
+      if (area.FilesListed && area.Cause.empty()) {
+        files = json::array();
+        for (const ListedFile& f : area.Files)
+          files.push_back({{"name", f.Name}, {"size", f.Size}, {"modified", OrNull(f.Modified)}, {"link", f.IsLink}});
+      }
+      areas.push_back({{"name", area.Name}, {"member", area.Member}, {"files", files}, {"cause", OrNull(area.Cause)}});
+    }
+    listed.push_back({{"name", a.Name},
+                      {"path", a.Path},
+                      {"modified", OrNull(a.Modified)},
+                      {"size", a.Size},
+                      {"cause", OrNull(a.Cause)},
+                      {"areas", areas}});
+  }
   json lines = json::array();
   for (const ReportLine& l : r.Lines) lines.push_back({{"kind", l.Kind}, {"text", l.Text}});
   json checks = json::array();
@@ -210,6 +229,7 @@ std::string RunJson(const RunReport& r) {
                   {"areas", areas},
                   {"offsite", OffsiteJson(r.Offsite)},
                   {"checks", checks},
+                  {"listed", listed},
                   {"lines", lines}};
   return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }

@@ -29,6 +29,27 @@ struct ReportLine {
   std::string Kind, Text;
 };
 
+// --list: an archive of the backup set, with its areas (and, for --list
+// ARCHIVE, each area's files).
+struct ListedFile {
+  std::string Name, Modified;  // Modified "YYYY-MM-DD hh:mm:ss", empty when not stored
+  std::uint64_t Size = 0;
+  bool IsLink = false;
+};
+struct ListedArea {
+  std::string Name;              // "Main"
+  std::string Member;            // its member in the combined archive, "Main.Zip"
+  bool FilesListed = false;      // --list ARCHIVE: Files (or Cause) say what it holds
+  std::vector<ListedFile> Files;
+  std::string Cause;             // why its files could not be read; empty when they could
+};
+struct ListedArchive {
+  std::string Name, Path, Modified;  // Modified "YYYY-MM-DD hh:mm"
+  std::uint64_t Size = 0;
+  std::string Cause;             // why it cannot be read; empty when it can
+  std::vector<ListedArea> Areas;
+};
+
 struct RunReport {
   std::string Command = "backup";   // "backup", "offsite", "check", "list", "restore"
   int ExitCode = 0;
@@ -39,6 +60,7 @@ struct RunReport {
   const BackupOutcome* Backup = nullptr;  // the backup steps' outcome; null before them
   OffsiteOutcome Offsite;
   std::vector<CheckLine> Checks;    // --check: its lines, in order
+  std::vector<ListedArchive> Listed;  // --list: the archives, newest first
   std::vector<ReportLine> Lines;    // the run's report lines, in order (the first MaxReportLines)
 };
 

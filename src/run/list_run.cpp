@@ -27,6 +27,7 @@
 #include "platform/path_helpers.h"
 #include "run/archive_argument.h"
 #include "run/restore.h"
+#include "run/run_result.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
 
@@ -69,6 +70,24 @@ std::string AreaNames(const std::vector<ArchiveMember>& areas) {
   return text.empty() ? "(no area)" : text;
 }
 
+// The archive at path (found as rec) in the --json result, to be filled.
+ListedArchive& Listed(const std::string& path, const dos::SearchRec& rec) {
+  ListedArchive a;
+  a.Name = std::string(rec.Name.View());
+  a.Path = HostPathText(path);
+  a.Modified = MinuteText(rec.Time);
+  a.Size = rec.Size;
+  return RunResult().Listed.emplace_back(std::move(a));
+}
+
+ListedArea ListedAreaOf(const ArchiveMember& member, bool filesListed) {
+  ListedArea area;
+  area.Name = std::string(AreaFolderOf(member.Name));
+  area.Member = member.Name;
+  area.FilesListed = filesListed;
+  return area;
+}
+
 void Print(const std::vector<std::vector<std::string>>& rows, const std::vector<int>& right) {
   for (const std::string& row : AlignedRows(rows, right)) std::printf("%s\n", row.c_str());
 }
@@ -94,6 +113,9 @@ void Print(const std::vector<std::vector<std::string>>& rows, const std::vector<
     problem = problem || !read;
     rows.push_back({std::string(rec.Name.View()), MinuteText(rec.Time), std::to_string(rec.Size),
                     read ? AreaNames(areas) : "cannot be read: " + cause});
+    ListedArchive& listed = Listed(path, rec);
+    if (!read) listed.Cause = cause;
+    for (const ArchiveMember& a : areas) listed.Areas.push_back(ListedAreaOf(a, false));
   }
   Print(rows, {2});
   Halt(problem ? ExitListProblem : 0);
@@ -131,6 +153,8 @@ LString<255> TempPlace() {
   std::vector<ArchiveMember> areas;
   std::string cause;
   if (!AreaMembers(archive.View(), areas, cause)) Fail(report.Host + " cannot be read as an archive: " + cause + ".");
+  ListedArchive& listed = Listed(std::string(archive.View()), rec);
+  for (const ArchiveMember& a : areas) listed.Areas.push_back(ListedAreaOf(a, true));
   std::printf("%s: %s, %llu bytes, %zu %s\n", report.Host.c_str(), MinuteText(rec.Time).c_str(),
               static_cast<unsigned long long>(rec.Size), areas.size(), areas.size() == 1 ? "area" : "areas");
   if (areas.empty()) Halt(0);
@@ -138,7 +162,9 @@ LString<255> TempPlace() {
   const LString<255> temp = TempPlace();
   std::vector<std::vector<std::string>> rows{{"Area", "Name", "Bytes", "Time"}};
   bool problem = false;
-  for (const ArchiveMember& area : areas) {
+  for (std::size_t n = 0; n < areas.size(); ++n) {
+    const ArchiveMember& area = areas[n];
+    ListedArea& listedArea = listed.Areas[n];
     const std::string folder(AreaFolderOf(area.Name));
     LString<255> inner = temp;
     inner.Append('\\');
@@ -149,6 +175,7 @@ LString<255> TempPlace() {
     if (FileExists(inner.View()) || dos::IsLink(inner.View())) dos::EraseFile(inner.View());
     if (!run.Good()) {
       rows.push_back({folder, area.Name + " cannot be read: " + ReaderCause(run), "", ""});
+      listedArea.Cause = ReaderCause(run);
       problem = true;
       continue;
     }
@@ -156,6 +183,7 @@ LString<255> TempPlace() {
     for (const ArchiveMember& f : files) {
       if (f.IsDir) continue;
       rows.push_back({folder, f.Name, f.IsLink ? "link" : std::to_string(f.Size), f.Modified.empty() ? "-" : f.Modified});
+      listedArea.Files.push_back({f.Name, f.Modified, f.Size, f.IsLink});
       ++shown;
     }
     if (shown == 0) rows.push_back({folder, "(no files)", "", ""});

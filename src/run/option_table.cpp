@@ -82,7 +82,7 @@ constexpr std::array Rows{
               [](CommandLine& line, OptionParams&) { SetAction(line, RunAction::Offsite); }},
     OptionRow{"--json", "", "",
               "write the result as one JSON object on standard output\n"
-              "instead of the text (a run, --offsite, --check,\n"
+              "instead of the text (a run, --offsite, --check, --list,\n"
               "--restore); the run does the same",
               [](CommandLine& line, OptionParams&) { line.Json = true; }},
     OptionRow{"--show-config", "", "",

@@ -122,6 +122,17 @@ jqe "$w" '.command == "restore" and .result == "ok" and
   ([.lines[] | select(.kind == "info" and (.text | startswith("Restored Main")))] | length) == 1' "--restore"
 check "cmp -s '$w/h/Data/Users.Dat' '$WORK/restored/Data/Users.Dat'" "--restore: a file given back"
 
+# --list as JSON: the set with each archive's areas; --list ARCHIVE: each
+# area's files.
+json_run "$w" --list
+check_eq "$RC" 0 "--list: exit code"
+jqe "$w" '.command == "list" and (.listed | length) >= 1 and .listed[0].size > 0 and
+  ([.listed[0].areas[].name] == ["Main", "Data"]) and .listed[0].areas[0].files == null' "--list"
+json_run "$w" --list "$name"
+check_eq "$RC" 0 "--list ARCHIVE: exit code"
+jqe "$w" '(.listed | length) == 1 and .listed[0].name == "'"$name"'" and
+  ([.listed[0].areas[1].files[].name] == ["Users.Dat"]) and .listed[0].areas[1].files[0].size == 13' "--list ARCHIVE"
+
 # 5. Areas that fail (no archiver): exit 10, each area's cause, no copy.
 bare=$(bare_qmb "$w")
 make_failing() {

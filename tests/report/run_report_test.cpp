@@ -139,6 +139,37 @@ TEST(RunJsonTest, TheRunsLinesAndChecks) {
   EXPECT_EQ(j["lines"][1]["text"], "Skipped \"../x\"");
   EXPECT_EQ(j["checks"][0]["verdict"], "ok");
   EXPECT_EQ(j["checks"][0]["what"], "Backup Directory");
+  EXPECT_EQ(j["listed"], json::array());
+}
+
+TEST(RunJsonTest, AListedArchive) {
+  RunReport r;
+  r.Command = "list";
+  ListedArchive a;
+  a.Name = "QMB-1225.Zip";
+  a.Path = "/srv/bk/QMB-1225.Zip";
+  a.Modified = "2026-12-25 02:00";
+  a.Size = 650;
+  ListedArea main;
+  main.Name = "Main";
+  main.Member = "Main.Zip";
+  main.FilesListed = true;
+  main.Files = {{"Bbs.Exe", "2026-12-24 10:00:00", 9, false}, {"Link", "", 0, true}};
+  ListedArea data;
+  data.Name = "Data";
+  data.Member = "Data.Zip";
+  data.FilesListed = true;
+  data.Cause = "its data are damaged";
+  a.Areas = {main, data};
+  r.Listed = {a};
+  const json j = json::parse(RunJson(r));
+  EXPECT_EQ(j["listed"][0]["name"], "QMB-1225.Zip");
+  EXPECT_EQ(j["listed"][0]["size"], 650);
+  EXPECT_EQ(j["listed"][0]["areas"][0]["files"][0]["name"], "Bbs.Exe");
+  EXPECT_TRUE(j["listed"][0]["areas"][0]["files"][1]["modified"].is_null());
+  EXPECT_EQ(j["listed"][0]["areas"][0]["files"][1]["link"], true);
+  EXPECT_TRUE(j["listed"][0]["areas"][1]["files"].is_null());
+  EXPECT_EQ(j["listed"][0]["areas"][1]["cause"], "its data are damaged");
 }
 
 TEST(RunJsonTest, ANameThatIsNoUtf8IsStillJson) {
