@@ -83,9 +83,9 @@ bool DirectoryTextWhole(std::string_view dir) {
 std::string DamagedDirectoryText(int area, std::string_view dir) {
   std::string where = "Config.Qm", fix = "in the Quillmar configuration";
   switch (static_cast<BackupArea>(area)) {
-    case BackupArea::Main: where = "Host Path in QmBackup.Cfg", fix = "with qmbackup -C"; break;
-    case BackupArea::Extra1: where = "Extra Path 1 in QmBackup.Cfg", fix = "with qmbackup -C"; break;
-    case BackupArea::Extra2: where = "Extra Path 2 in QmBackup.Cfg", fix = "with qmbackup -C"; break;
+    case BackupArea::Main: where = "Host Path in " + std::string(ConfigFileName), fix = "with qmbackup -C"; break;
+    case BackupArea::Extra1: where = "Extra Path 1 in " + std::string(ConfigFileName), fix = "with qmbackup -C"; break;
+    case BackupArea::Extra2: where = "Extra Path 2 in " + std::string(ConfigFileName), fix = "with qmbackup -C"; break;
     default: break;
   }
   return "\"" + std::string(dir) + "\" (" + where + ") has no closing backslash: a damaged record, not backed up; " +

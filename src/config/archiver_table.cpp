@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // archiver_table.cpp: the four built-in archiver rows and the guarded look-up
-// by row number. A row number from "QmBackup.Cfg" is untrusted: it is checked
+// by row number. A row number from the configuration record is untrusted: it is checked
 // against 1..4 before any use, and never used as an index unchecked.
 #include "config/archiver_table.h"
 
@@ -43,8 +43,8 @@ void CheckArchiverIndex() {
   if (ValidArchiverIndex(Config.ArchiverIndex)) return;
   char problem[96];
   std::snprintf(problem, sizeof problem,
-                "QmBackup.Cfg names archiver %u, which is not one of 1 to 4.",
-                static_cast<unsigned>(Config.ArchiverIndex));
+                "%.*s names archiver %u, which is not one of 1 to 4.", static_cast<int>(ConfigFileName.size()),
+                ConfigFileName.data(), static_cast<unsigned>(Config.ArchiverIndex));
   WriteFileNotice(problem, "Run QMBACKUP -C to choose one, or name one with -A ZIP, ARJ, LHA or RAR.");
   Halt(dos::RangeCheck);
 }

@@ -467,10 +467,11 @@ void CheckOneArchive(std::string_view archive, std::string_view lookedIn = {}) {
 [[noreturn]] void CheckArchives(const CommandLine& line) {
   BackupConfig config{};
   std::size_t got = 0;
-  const bool haveConfig = dos::ExplainDosPath("QmBackup.Cfg").Special.empty() &&
-                          dos::ReadRecord("QmBackup.Cfg", &config, sizeof config, got) == dos::Ok && got == sizeof config;
-  if (line.CheckAll && !ReadConfigRecord("QmBackup.Cfg", "QmBackup.Cfg", &config, sizeof config)) {
-    std::printf("--check --all tests the backup set of QmBackup.Cfg's backup directory: start where it is.\n");
+  const bool haveConfig = dos::ExplainDosPath(ConfigFileName).Special.empty() &&
+                          dos::ReadRecord(ConfigFileName, &config, sizeof config, got) == dos::Ok && got == sizeof config;
+  if (line.CheckAll && !ReadConfigRecord(ConfigFileName, ConfigFileName, &config, sizeof config)) {
+    std::printf("--check --all tests the backup set of %.*s's backup directory: start where it is.\n",
+                static_cast<int>(ConfigFileName.size()), ConfigFileName.data());
     Halt(ExitCheckProblems);
   }
   CheckReader();
@@ -503,8 +504,9 @@ void CheckOneArchive(std::string_view archive, std::string_view lookedIn = {}) {
 void CheckRun(const CommandLine& line) {
   if (line.CheckAll || !line.CheckArchive.empty()) CheckArchives(line);
   BackupConfig config{};
-  if (!ReadConfigRecord("QmBackup.Cfg", "QmBackup.Cfg", &config, sizeof config)) {
-    std::printf("Run QMBACKUP -C to create QmBackup.Cfg in this directory, or start from the one that holds it.\n");
+  if (!ReadConfigRecord(ConfigFileName, ConfigFileName, &config, sizeof config)) {
+    std::printf("Run QMBACKUP -C to create %.*s in this directory, or start from the one that holds it.\n",
+                static_cast<int>(ConfigFileName.size()), ConfigFileName.data());
     Halt(ExitCheckProblems);
   }
   LString<255> hostFile = MakeLString<255>(config.HostPath.View());
@@ -518,7 +520,7 @@ void CheckRun(const CommandLine& line) {
   ArchiveExt ext;
   std::string baseName;
   if (!ValidArchiverIndex(index)) {
-    Say(Verdict::Problem, "Archiver", "QmBackup.Cfg names archiver " + std::to_string(index) +
+    Say(Verdict::Problem, "Archiver", std::string(ConfigFileName) + " names archiver " + std::to_string(index) +
                                           ", which is not one of 1 to 4: choose one with QMBACKUP -C");
   } else {
     ext = ArchiveExt(ArchiverRow(table, index));

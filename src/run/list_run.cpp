@@ -93,7 +93,7 @@ void Print(const std::vector<std::vector<std::string>>& rows, const std::vector<
 }
 
 [[noreturn]] void ListSet(const CommandLine& line) {
-  LoadConfig("QmBackup.Cfg");  // missing: the run's own notice, exit 1
+  LoadConfig(ConfigFileName);  // missing: the run's own notice, exit 1
   (void)line;
   const std::string_view dir = Config.BackupPath.View();
   const std::vector<std::string> set = BackupSetArchives(dir);
@@ -125,8 +125,8 @@ void Print(const std::vector<std::vector<std::string>>& rows, const std::vector<
 // QmBackup.Cfg is at hand.
 LString<255> ArchiveOfTyped(const std::string& typed) {
   std::string_view backupDir;
-  if (typed.find_first_of("/\\:") == std::string::npos && FileExists("QmBackup.Cfg")) {
-    LoadConfig("QmBackup.Cfg");
+  if (typed.find_first_of("/\\:") == std::string::npos && FileExists(ConfigFileName)) {
+    LoadConfig(ConfigFileName);
     backupDir = Config.BackupPath.View();
   }
   return ArchiveOfArgument(typed, backupDir);

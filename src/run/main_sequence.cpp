@@ -156,7 +156,7 @@ void RunMainSequence(const CommandLine& line) {
   WriteMultitaskerNotice();
   crt::Flush();  // the banner is not part of a refusal that may follow
   ApplyCommandLine(line);
-  LoadConfig("QmBackup.Cfg");
+  LoadConfig(ConfigFileName);
   // Refused here, before the lock or any archive: a mistyped key must not
   // let a night pass without the off-site copy it was meant to ask for.
   const Settings settings = LoadSettings();

@@ -13,6 +13,7 @@
 #include "config/archiver_table.h"
 #include "config/backup_names.h"
 #include "config/settings.h"
+#include "config/backup_config.h"
 #include "console/run_output.h"
 #include "maint/purge.h"
 #include "offsite/offsite_copy.h"
@@ -70,7 +71,7 @@ OffsiteOutcome OffsiteAfterBackup(const std::string& remote, const BackupConfig&
 
 void OffsiteRun(const CommandLine& line) {
   InitArchiverTable(Archivers);
-  LoadConfig("QmBackup.Cfg");
+  LoadConfig(ConfigFileName);
   const Settings settings = LoadSettings();
   SetMetricsFile(settings.MetricsFile);
   const std::string& remote = settings.Offsite;

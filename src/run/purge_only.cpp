@@ -13,7 +13,7 @@ constexpr int ExitNoPurgeAge = 2;
 }  // namespace
 
 void PurgeOnlyRun() {
-  LoadConfig("QmBackup.Cfg");
+  LoadConfig(ConfigFileName);
   if (Config.DaysToKeep != 0) {
     AcquireRunLock(Config);  // never purge beside a running backup
     PurgeOldBackups(Config);

@@ -90,11 +90,11 @@ LString<255> Joined(std::string_view dir, std::string_view name) {
 // archives, by time stamp. Symlinks are not backups of this program.
 LString<255> NewestCombined(const CommandLine& line) {
   // Missing or unreadable, it stops here with a run's own notice.
-  LoadConfig("QmBackup.Cfg");
+  LoadConfig(ConfigFileName);
   const BackupConfig& config = Config;
   const unsigned index = line.Archiver != 0 ? line.Archiver : config.ArchiverIndex;
   if (!ValidArchiverIndex(index))
-    Refuse("QmBackup.Cfg names archiver " + std::to_string(index) + ", which is not one of 1 to 4.",
+    Refuse(std::string(ConfigFileName) + " names archiver " + std::to_string(index) + ", which is not one of 1 to 4.",
            "Name one with -A ZIP, ARJ, LHA or RAR.");
   ArchiverTable table;
   InitArchiverTable(table);
