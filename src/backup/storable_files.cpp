@@ -27,8 +27,7 @@ std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute, in
 
 }  // namespace
 
-bool HeldTimes(std::string_view extension, std::int64_t& firstNs, std::int64_t& lastNs) {
-  const std::string_view ext = TrimRight(extension);
+bool HeldTimes(ArchiveExt ext, std::int64_t& firstNs, std::int64_t& lastNs) {
   if (SameText(ext, "Zip") || SameText(ext, "Lzh")) {
     firstNs = 0;
     lastNs = std::int64_t{0xFFFFFFFF} * NsPerSecond;
@@ -52,9 +51,8 @@ bool IsAscii(std::string_view name) {
 
 }  // namespace
 
-void SortStorable(const ScannedFiles& scanned, std::string_view extension, ScannedFiles& kept,
+void SortStorable(const ScannedFiles& scanned, ArchiveExt ext, ScannedFiles& kept,
                   std::vector<OmittedFile>& omitted) {
-  const std::string_view ext = TrimRight(extension);
   const bool lha = SameText(ext, "Lzh");
   const bool sizeLimit = SameText(ext, "Arj") || lha;
   kept.Reserve(scanned.size(), 0);

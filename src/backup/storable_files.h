@@ -11,6 +11,7 @@
 
 #include "backup/area_scan.h"
 #include "backup/backup_outcome.h"
+#include "config/backup_names.h"
 
 // The largest file ARJ and LHA archives can hold: sizes are 32-bit fields.
 constexpr std::uint64_t FourGigabytes = std::uint64_t{1} << 32;
@@ -26,7 +27,7 @@ constexpr std::uint64_t FourGigabytes = std::uint64_t{1} << 32;
 // 32-bit Unix times (1970 to 2106-02-07 06:28:15 UTC), ARJ's DOS times in
 // local time (1980-01-01 00:00:00 to 2107-12-31 23:59:58). False for an
 // archiver with no such limit (rar).
-bool HeldTimes(std::string_view extension, std::int64_t& firstNs, std::int64_t& lastNs);
+bool HeldTimes(ArchiveExt ext, std::int64_t& firstNs, std::int64_t& lastNs);
 
-void SortStorable(const ScannedFiles& scanned, std::string_view extension, ScannedFiles& kept,
+void SortStorable(const ScannedFiles& scanned, ArchiveExt ext, ScannedFiles& kept,
                   std::vector<OmittedFile>& omitted);

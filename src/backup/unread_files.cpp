@@ -15,9 +15,8 @@ bool AnyLineHas(const ChildRun& run, std::initializer_list<std::string_view> wor
 
 }  // namespace
 
-bool SaysFilesUnread(std::string_view extension, const ChildRun& run) {
+bool SaysFilesUnread(ArchiveExt ext, const ChildRun& run) {
   if (run.Error != 0 || run.Signal != 0) return false;
-  const std::string_view ext = TrimRight(extension);
   if (SameText(ext, "Zip"))
     return run.ExitStatus == 18 && AnyLineHas(run, {"could not open for reading", "Not all files were readable"});
   // arj names the files by their host paths, which begin with "/": its

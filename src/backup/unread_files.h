@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "backup/archiver_run.h"
+#include "config/backup_names.h"
 
 // True when run, which did not end well, is an archiver of this extension
 // ("Zip", "Arj", "Lzh", "Rar", any case) saying so: zip's exit status 18
@@ -18,4 +19,4 @@
 // open". lha says nothing of the kind: it
 // passes over such a file and ends with 0. False for a run killed by a
 // signal or not started.
-bool SaysFilesUnread(std::string_view extension, const ChildRun& run);
+bool SaysFilesUnread(ArchiveExt ext, const ChildRun& run);

@@ -175,7 +175,7 @@ OffsiteOutcome CopyOffsite(ChildRunner& runner, const OffsiteJob& job) {
   o.Size = job.Size;
   o.Destination = RemoteFile(job.Remote, job.Name);
   Step step{o};
-  const std::string temp = RemoteFile(job.Remote, TempArchiveName(ArchiveExt(job.Extension)));
+  const std::string temp = RemoteFile(job.Remote, TempArchiveName(job.Extension));
 
   // Always sent whole (--ignore-times): a copy left there by an earlier
   // failed night may have this one's size and time.

@@ -14,13 +14,14 @@
 #include <string>
 
 #include "backup/child_runner.h"
+#include "config/backup_names.h"
 #include "offsite/offsite_outcome.h"
 
 struct OffsiteJob {
   std::string Remote;        // "remote:path", as OffsiteProblem accepts it
   std::string LocalFile;     // the archive's Linux path (absolute)
   std::string Name;          // its name, here and there ("QMBackup.Zip")
-  std::string Extension;     // the archiver's extension ("Zip"), for the temporary name
+  ArchiveExt Extension;      // the archiver's extension, for the temporary name
   std::uint64_t Size = 0;    // its size here
   bool Purge = false;        // purge the remote after the copy
   std::int64_t Cutoff = 0;   // the purge's cutoff (PurgeCutoff), local time

@@ -45,7 +45,7 @@ OffsiteJob JobOf(const std::string& remote, const BackupConfig& config, std::str
   OffsiteJob job;
   job.Remote = remote;
   job.Name = std::string(name);
-  job.Extension = std::string(ExtensionOf(config).View());
+  job.Extension = ExtensionOf(config);
   job.Size = size;
   LString<255> path = MakeLString<255>(backupDir);
   path.Append(name);

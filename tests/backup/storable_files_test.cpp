@@ -28,7 +28,7 @@ TEST(StorableFiles, SortedByCause) {
   for (const Case& c : cases) {
     ScannedFiles kept;
     std::vector<OmittedFile> omitted;
-    SortStorable(scanned, c.ext, kept, omitted);
+    SortStorable(scanned, ArchiveExt(c.ext), kept, omitted);
     std::vector<std::string> keptNames;
     for (std::size_t i = 0; i < kept.size(); ++i) keptNames.emplace_back(kept.Name(i));
     EXPECT_EQ(keptNames, c.kept) << c.ext;
@@ -43,7 +43,7 @@ TEST(StorableFiles, NameCauseCarriesTheRestoresReason) {
   scanned.Add("new\nline.txt", {1, 0});
   ScannedFiles kept;
   std::vector<OmittedFile> omitted;
-  SortStorable(scanned, "Zip", kept, omitted);
+  SortStorable(scanned, ArchiveExt("Zip"), kept, omitted);
   ASSERT_EQ(omitted.size(), 1u);
   EXPECT_EQ(omitted[0].Name, "new\nline.txt");
   EXPECT_EQ(omitted[0].Note, "its name holds a control character");
@@ -56,16 +56,16 @@ namespace {
 
 TEST(StorableFiles, HeldTimes) {
   std::int64_t first = 0, last = 0;
-  ASSERT_TRUE(HeldTimes("Zip ", first, last));
+  ASSERT_TRUE(HeldTimes(ArchiveExt("Zip "), first, last));
   EXPECT_EQ(first, 0);
   EXPECT_EQ(last, std::int64_t{4294967295} * 1000000000) << "2106-02-07 06:28:15 UTC";
-  ASSERT_TRUE(HeldTimes("Lzh", first, last));
+  ASSERT_TRUE(HeldTimes(ArchiveExt("Lzh"), first, last));
   EXPECT_EQ(last, std::int64_t{4294967295} * 1000000000);
-  ASSERT_TRUE(HeldTimes("ARJ", first, last));
+  ASSERT_TRUE(HeldTimes(ArchiveExt("ARJ"), first, last));
   EXPECT_GT(first, std::int64_t{315532800 - 86400} * 1000000000) << "1980-01-01 in any time zone";
   EXPECT_LT(first, std::int64_t{315532800 + 86400} * 1000000000);
   EXPECT_GT(last, std::int64_t{4354819198 - 86400} * 1000000000) << "2107-12-31 23:59:58";
-  EXPECT_FALSE(HeldTimes("Rar", first, last));
+  EXPECT_FALSE(HeldTimes(ArchiveExt("Rar"), first, last));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(UnreadFiles, EachArchiversWords) {
       {"Lzh", Ended(1, {"LHa: Cannot access \"gone.txt\", ignored."}), false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SaysFilesUnread(c.ext, c.run), c.unread) << c.ext << " " << c.run.ExitStatus << " "
+    EXPECT_EQ(SaysFilesUnread(ArchiveExt(c.ext), c.run), c.unread) << c.ext << " " << c.run.ExitStatus << " "
                                                          << (c.run.LastLines.empty() ? "" : c.run.LastLines[0]);
 }
 
