@@ -64,14 +64,6 @@ CommandTail CombinedTail(const BackupConfig& config, const ArchiverEntry& row,
 
 namespace {
 
-// The combined archive this run replaces, in backupDir: target; with dated
-// backups under their own name, the newest dated archive. Its full DOS
-// path; empty when there is none.
-std::string PreviousArchive(std::string_view backupDir, const std::string& target, ArchiveExt ext, bool dated) {
-  if (!dated) return FileAt(target) ? target : std::string();
-  return std::string(NewestArchiveOf(backupDir, DatedArchiveNames(backupDir, ext)).View());
-}
-
 // The last component of a DOS path.
 std::string_view NameOf(std::string_view path) {
   const std::size_t cut = path.find_last_of("\\:");
@@ -170,7 +162,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
 
   // Areas that made no verified archive of their own keep their last copy.
   const bool dated = config.DatedBackups && IsDatedBaseName(baseName);
-  const std::string previous = PreviousArchive(backupDir, target, ext, dated);
+  const std::string previous = PreviousCombinedArchive(backupDir, baseName, ext, dated);
   bool carryFailed = false;
   std::vector<ArchiveMember> previousMembers;
   bool previousListed = false;

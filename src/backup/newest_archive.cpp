@@ -85,6 +85,8 @@ std::vector<std::string> BackupSetArchives(std::string_view dir) {
 
 std::string PreviousCombinedArchive(std::string_view dir, std::string_view baseName, ArchiveExt ext, bool dated) {
   if (dated) return std::string(NewestArchiveOf(dir, DatedArchiveNames(dir, ext)).View());
+  // FileAt, not FileExists: the backup path and the name together may be
+  // longer than a DOS path.
   const LString<255> path = Joined(dir, CombinedArchiveName(baseName, ext));
-  return FileExists(path.View()) && !dos::IsLink(path.View()) ? std::string(path.View()) : std::string();
+  return FileAt(path.View()) && !dos::IsLink(path.View()) ? std::string(path.View()) : std::string();
 }

@@ -32,5 +32,6 @@ std::vector<std::string> BackupSetArchives(std::string_view dir);
 
 // The combined archive a run under baseName replaces in dir, whose copies
 // it carries: baseName.ext; with dated backups (dated true) the newest
-// dated archive. Empty when there is none.
+// dated archive. Its full DOS path, however long; a plain file only, never
+// a symlink. Empty when there is none.
 std::string PreviousCombinedArchive(std::string_view dir, std::string_view baseName, ArchiveExt ext, bool dated);
