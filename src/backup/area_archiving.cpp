@@ -259,29 +259,48 @@ struct PreviousListing {
   }
 };
 
+// True when every member of the previous archive is the archive of an
+// area enabled now: the new combined archive can then be that archive with
+// tonight's fresh area archives put in (combined_archive.h), and a reused
+// copy need not leave it.
+bool OnlyEnabledAreas(const BackupConfig& config, const std::vector<ArchiveMember>& members, ArchiveExt ext) {
+  for (const ArchiveMember& m : members) {
+    const int area = AreaOfArchiveName(m.Name, ext);
+    if (m.IsDir || m.IsLink || area == 0 || !AreaIsEnabled(config, area)) return false;
+  }
+  return !members.empty();
+}
+
 // Area's copy in the previous archive, when the state holds it for these
-// very files (kept) under this key: extracted into workDir (a full DOS
-// path) and done. False when it is not to be had; the area is packed.
-bool TakeReusedCopy(ChildRunner& runner, PreviousListing& previous, const AreaState& was, const std::string& key,
-                    const ScannedFiles& kept, int area, ArchiveExt ext, const std::string& workDir,
-                    SlotReport& report) {
+// very files (kept) under this key: left there (InPrevious) when the new
+// combined archive is to be made from that archive, else extracted into
+// workDir (a full DOS path); done. False when it is not to be had; the
+// area is packed.
+bool TakeReusedCopy(ChildRunner& runner, const BackupConfig& config, PreviousListing& previous,
+                    const AreaState& was, const std::string& key, const ScannedFiles& kept, int area,
+                    ArchiveExt ext, const std::string& workDir, SlotReport& report) {
   if (!was.Known || was.Key != key || !SameFiles(was.Files, kept)) return false;
   const std::string name = AreaArchiveName(area, ext);
-  const ArchiveMember* copy = FindAreaCopy(previous.Get(runner), name);
+  const std::vector<ArchiveMember>& members = previous.Get(runner);
+  const ArchiveMember* copy = FindAreaCopy(members, name);
   if (!copy || copy->Size != was.ArchiveSize) return false;
-  const std::string trouble =
-      CopyFromPrevious(runner, previous.Archive, *copy, workDir, name, false, MemberTime(previous.Archive, *copy));
-  dos::FileStamp stamp{};
-  if (!trouble.empty() || dos::StampOf(workDir + name, stamp) != 0 || stamp.Size != was.ArchiveSize) {
-    if (FileAt(workDir + name)) dos::EraseFile(workDir + name);
-    RunLine(LineKind::Warning, Label(area) + ": its unchanged copy could not be taken from " +
-                                   HostPathText(previous.Archive) + " (" +
-                                   (trouble.empty() ? std::string("another size") : trouble) + "); packed afresh");
-    return false;
+  if (OnlyEnabledAreas(config, members, ext)) {
+    report.InPrevious = true;
+  } else {
+    const std::string trouble =
+        CopyFromPrevious(runner, previous.Archive, *copy, workDir, name, false, MemberTime(previous.Archive, *copy));
+    dos::FileStamp stamp{};
+    if (!trouble.empty() || dos::StampOf(workDir + name, stamp) != 0 || stamp.Size != was.ArchiveSize) {
+      if (FileAt(workDir + name)) dos::EraseFile(workDir + name);
+      RunLine(LineKind::Warning, Label(area) + ": its unchanged copy could not be taken from " +
+                                     HostPathText(previous.Archive) + " (" +
+                                     (trouble.empty() ? std::string("another size") : trouble) + "); packed afresh");
+      return false;
+    }
   }
   report.Result = SlotResult::Done;
   report.Reused = true;
-  report.ArchiveSize = stamp.Size;
+  report.ArchiveSize = was.ArchiveSize;
   return true;
 }
 
@@ -372,7 +391,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
       if (kept.empty()) {
         report.Result = SlotResult::Empty;  // nothing it can store: its last copy is carried
       } else if (mayReuse && report.Omitted.empty() &&
-                 TakeReusedCopy(runner, previousListing, last.Areas[area], key, kept, area, ext, outcome.WorkDir,
+                 TakeReusedCopy(runner, config, previousListing, last.Areas[area], key, kept, area, ext, outcome.WorkDir,
                                 report)) {
         outcome.ReusedFrom = last.ArchiveName;
       } else {

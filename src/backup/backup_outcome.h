@@ -79,6 +79,7 @@ struct SlotReport {
   LeftOut Subdirs, Special, Own;  // what the area's scan found and no archiver takes
   bool Carried = false;       // the previous copy went into the new combined archive
   bool Reused = false;        // Done: its files unchanged, its copy taken from ReusedFrom unpacked
+  bool InPrevious = false;    // Reused, its copy still only in ReusedFrom (not in the work directory)
   std::string CarriedDate;    // that copy's time stamp, "YYYY-MM-DD hh:mm:ss"
   std::string CarryTrouble;   // why the previous copy could not be carried, when it could not
   std::vector<OmittedFile> Omitted;  // files left out of a Done area's archive

@@ -110,6 +110,32 @@ bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vect
   return true;
 }
 
+// The reused copies still only in their archive (from, a DOS path),
+// extracted into workDir, each with the time it had there. False when one
+// could not be: its area fails and nothing may replace from.
+bool ExtractReusedCopies(ChildRunner& runner, const std::string& from, ArchiveExt ext, const std::string& workDir,
+                         BackupOutcome& outcome) {
+  std::vector<ArchiveMember> members;
+  bool listed = false, whole = true;
+  for (int area = 1; area <= AreaCount; ++area) {
+    SlotReport& slot = outcome.Slot[area];
+    if (!slot.InPrevious) continue;
+    slot.InPrevious = false;
+    if (!listed && !ListArchive(runner, from, members).Good()) members.clear();
+    listed = true;
+    const std::string name = AreaArchiveName(area, ext);
+    const ArchiveMember* copy = FindAreaCopy(members, name);
+    const std::string trouble = copy ? CopyFromPrevious(runner, from, *copy, workDir, name, false,
+                                                        MemberTime(from, *copy))
+                                     : "it is no longer there";
+    if (trouble.empty()) continue;
+    slot.CarryTrouble = trouble;
+    outcome.Fail(area, FailCause::CarryFailed, {}, HostPathText(from));
+    whole = false;
+  }
+  return whole;
+}
+
 // The new combined archive must test good and list every area archive of
 // expected (the run's own list: what it made, verified or carried, with the
 // size it had then), whatever the directory holds by now.
@@ -212,10 +238,14 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
       const int area = AreaOfArchiveName(m.Name, ext);
       if (m.IsDir || m.IsLink || area == 0 || !packed[area]) update = false;
     }
-    update = update && !members.empty() && dos::CopyEntry(backupDir, NameOf(previous), tempName) == 0;
+    update = update && !members.empty() && SameText(previous, backupDir + outcome.ReusedFrom) &&
+             dos::CopyEntry(backupDir, NameOf(previous), tempName) == 0;
     if (!update && FileAt(tempName)) dos::EraseFile(tempName);
     for (int area = 1; area <= AreaCount; ++area) fresh[area] = packed[area] && !outcome.Slot[area].Reused;
   }
+  // Packed afresh after all: the copies left in their archive come out.
+  if (!update && !ExtractReusedCopies(runner, backupDir + outcome.ReusedFrom, ext, workDir, outcome))
+    carryFailed = true;
   bool anyFresh = false;
   for (int area = 1; area <= AreaCount; ++area) anyFresh = anyFresh || fresh[area];
   CommandTail tail = CombinedTail(config, row, archive, update ? fresh : packed);

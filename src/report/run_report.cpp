@@ -105,6 +105,7 @@ json AreaJson(const SlotReport& slot, int n) {
           {"archive_size", slot.Result == SlotResult::Done ? json(slot.ArchiveSize) : json(nullptr)},
           {"changed_while_packed", slot.Changed},
           {"carried", slot.Carried},
+          {"reused", slot.Reused},
           {"carried_date", slot.Carried ? OrNull(slot.CarriedDate) : json(nullptr)},
           {"files_left_out", files}};
 }

@@ -9,7 +9,7 @@
 # foreign state file, a touched archive, a changed mask or subdirectory
 # setting, --full and full_every each make the areas packed afresh.
 . "$(dirname "$0")/lib.sh" "$1"
-require_built 7z unzip
+require_built 7z unzip jq
 
 AREAS=(Main Data File Lang Logs Menu Text Msgs Extra1 Extra2)
 # Ten areas of three files each under $1/h (Main is h itself), backups in $1/b.
@@ -142,6 +142,9 @@ check_eq "$got" "rrFrrFr" "full_every 3: the nights"
 # 8. --verbose names the reused slots as the run screen marks them.
 run_qmb "$w" QMB_SUBDIRECTORIES=Lang --verbose
 check "grep -q '^Main Directory: reused' '$w/out.txt'" "--verbose: the reused mark"
+(cd "$w/start" && env QMB_SUBDIRECTORIES=Lang "$QMB" --json </dev/null >"$w/run.json" 2>/dev/null)
+check_eq "$(jq -r '[.areas[] | .reused] | map(tostring) | join(" ")' "$w/run.json")" \
+  "true true true true true true true true true true" "--json: the areas' reused"
 
 # 9. With each archiver: the new combined archive is the last one with the
 # changed area put in, each area once, and restores the change.
@@ -159,5 +162,19 @@ for a in ZIP ARJ LHA; do
   check_eq "$(restored "$v" Msgs)" "$(cat "$v/h/Msgs"/* | md5sum)" "update $a: Msgs restores other files"
   check_eq "$(restored "$v" Main)" "$(cat "$v/h/Config.Qm" "$v/h"/*.Txt | md5sum)" "update $a: Main restores other files"
 done
+
+# 10. An area switched off since: the others are reused, the combined
+# archive packed afresh without it.
+v=$WORK/update-ZIP
+"$MKQM" --out "$v/start/QmBackup.Cfg" --host-path "$(dos "$v/h")\\" --backup-path "$(dos "$v/b")\\" \
+  --archiver-path "$(dos "$ARCH")\\" --fades 0 --days 0 --extra1 "$(dos "$v/h/Extra1")\\" \
+  --extra2 "$(dos "$v/h/Extra2")\\" --area 1=1 --area 2=1 --area 3=1 --area 4=1 --area 5=1 --area 6=0 \
+  --area 7=1 --area 8=1 --mask 'Logs=*.Txt'
+run_qmb "$v"
+check_eq "$RC" 0 "Menu off: exit code"
+check_eq "$(reused "$v")" "Main Data File Lang Logs Text Message Extra Extra " "Menu off: reused"
+check_eq "$(7z l -ba -slt "$v/b/QMBackup.Zip" | sed -n 's/^Path = //p' | tr '\n' ' ')" \
+  "Main.Zip Data.Zip File.Zip Lang.Zip Logs.Zip Text.Zip Msgs.Zip Extra1.Zip Extra2.Zip " "Menu off: the members"
+check_eq "$(restored "$v" Msgs)" "$(cat "$v/h/Msgs"/* | md5sum)" "Menu off: Msgs restores other files"
 
 finish
