@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/durable_files.h"
 #include "runtime/run_error.h"
@@ -128,6 +129,12 @@ void WriteSysopLog(HostConfig hostCfg, bool backupFailed, const ClockRec& now) {
   // characters, and a long directory then named another file).
   LString<255> path = MakeLString<255>(hostCfg.LogsPath.View());
   path.Append("Sysop.Log");
+  // A link is not written through: whoever may write the logs directory
+  // could otherwise have the entry appended to, and the file cut at an
+  // end-of-file mark in, any file the run may write.
+  if (dos::IsLink(path.View()))
+    RunErrorAt(dos::AccessDenied, path.View(),
+               "a symbolic link, not written through; make Sysop.Log a file of its own there");
   // An existing file only: a missing log is never created.
   CheckIoAt(dos::AppendText(path.View(), entry.Bytes, entry.Len), path.View());
   // The entry says the system is backed up: it reaches the disk now, as

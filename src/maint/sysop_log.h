@@ -29,8 +29,8 @@ SysopLogEntry BuildSysopLogEntry(const ClockRec& now, bool backupFailed);
 
 // backupFailed: the run's archiver work failed; line 5 then says so.
 // Reads the date and time into Clock, appends the entry to
-// hostCfg.LogsPath + "Sysop.Log" (an existing file only; an end-of-file
-// mark in its last 128 bytes is cut off first) and flushes it to the
+// hostCfg.LogsPath + "Sysop.Log" (an existing file only, never through a
+// symbolic link; an end-of-file mark in its last 128 bytes is cut off first) and flushes it to the
 // disk. A failed file operation ends the process with its error number
 // (2, 3, 5, 101...).
 void WriteSysopLog(HostConfig hostCfg, bool backupFailed);

@@ -153,8 +153,9 @@ int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size) 
 int AppendText(std::string_view path, const void* text, std::size_t len) {
   std::string host;
   if (int err = ResolveExisting(path, host)) return err;
-  int fd = ::open(host.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);  // a device in its place never waits
-  if (fd < 0) return view::FromErrno(errno, FileNotFound);
+  // A device in its place never waits; a link in its place is not followed.
+  int fd = ::open(host.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ELOOP ? AccessDenied : view::FromErrno(errno, FileNotFound);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);

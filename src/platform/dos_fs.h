@@ -171,7 +171,9 @@ int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size);
 // them. 2 missing file (never created), 3 missing directory, 5 read-only,
 // 101 when the disk cannot take the text (the file is then put back as it
 // was, so no part of the text stays). A name that is no regular file (a
-// FIFO, a device) is 5 at once, nothing written.
+// FIFO, a device) or a symbolic link is 5 at once, nothing written: a link
+// is not followed, so its target (another file, anywhere) is never cut or
+// written.
 int AppendText(std::string_view path, const void* text, std::size_t len);
 
 // The environment variable's value; false (and an empty value) when unset.

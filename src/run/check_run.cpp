@@ -283,7 +283,9 @@ void CheckSysopLog(const HostConfig& hostCfg) {
   LString<255> path = MakeLString<255>(hostCfg.LogsPath.View());
   path.Append("Sysop.Log");
   const dos::PathReport r = dos::ExplainDosPath(path.View());
-  if (r.State == dos::PathState::Exists && !r.Special.empty())
+  if (dos::IsLink(path.View()))
+    Say(Verdict::Problem, "Sysop.Log", Shown(path.View(), r) + ": a symbolic link: the run would stop with run-time error 5");
+  else if (r.State == dos::PathState::Exists && !r.Special.empty())
     Say(Verdict::Problem, "Sysop.Log", Shown(path.View(), r) + ": the run would stop with run-time error 5");
   else if (r.State == dos::PathState::Exists && !r.IsDir && r.Writable)
     Say(Verdict::Ok, "Sysop.Log", Shown(path.View(), r) + ": found, writable");

@@ -75,8 +75,12 @@ void SetStopReport(StopReport report) { PendingStopReport = report; }
 
 void RunError(int code) { Stop(code, {}); }
 
-void RunErrorAt(int code, std::string_view dosPath) {
-  std::string detail = "  " + std::string(dosPath) + ": " + dos::ExplainDosPath(dosPath).Text();
+void RunErrorAt(int code, std::string_view dosPath) { RunErrorAt(code, dosPath, {}); }
+
+void RunErrorAt(int code, std::string_view dosPath, std::string_view cause) {
+  const dos::PathReport report = dos::ExplainDosPath(dosPath);
+  std::string detail = "  " + std::string(dosPath) + ": " +
+                       (cause.empty() || report.Host.empty() ? report.Text() : report.Host + ": " + std::string(cause));
   // A damaged record can hold control bytes (zeros): shown, never sent.
   for (char& c : detail)
     if (static_cast<unsigned char>(c) < 0x20) c = '?';

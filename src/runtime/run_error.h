@@ -12,6 +12,9 @@
 // its DOS path, the Linux path it names and what stops it ("C:\QMBACKUP\:
 // /QMBackup: missing, and / is not writable").
 [[noreturn]] void RunErrorAt(int code, std::string_view dosPath);
+// The same with the cause given ("a symbolic link ..."), where the file
+// system alone cannot tell it.
+[[noreturn]] void RunErrorAt(int code, std::string_view dosPath, std::string_view cause);
 
 // What a run-time error stop must still say once the run has a report of
 // its own to give (areas failed or files left out before the stop): the

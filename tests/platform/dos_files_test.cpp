@@ -142,6 +142,16 @@ TEST_F(DosFiles, AppendNeverCreatesTheFile) {
   EXPECT_EQ(dos::AppendText("D:\\Logs\\Sysop.Log", "x", 1), dos::PathNotFound);
 }
 
+// A link in the log's place is not followed: its target, which may be any
+// file the run can write, is neither cut at its end-of-file mark nor
+// appended to.
+TEST_F(DosFiles, AppendNeverWritesThroughALink) {
+  MakeFile("Victim.Bin", "data\x1Atail");
+  ASSERT_EQ(::symlink(Host("Victim.Bin").c_str(), Host("Sysop.Log").c_str()), 0);
+  EXPECT_EQ(dos::AppendText("D:\\Sysop.Log", "x", 1), dos::AccessDenied);
+  EXPECT_EQ(Slurp("Victim.Bin"), "data\x1Atail");
+}
+
 TEST_F(DosFiles, EraseAndRename) {
   MakeFile("Main.Zip");
   MakeFile("Data.Zip");
