@@ -103,6 +103,12 @@ const char* BaseNameProblem(std::string_view name) {
   return nullptr;
 }
 
+const char* OverrideNameProblem(std::string_view name) {
+  if (const char* problem = BaseNameProblem(name)) return problem;
+  if (IsDatedArchive(name)) return "it has the form of a dated archive (QMB-nnnn), which the purge deletes.";
+  return nullptr;
+}
+
 std::string TempArchiveName(ArchiveExt ext) { return std::string(TempArchiveStem) + std::string(ext.View()); }
 
 std::vector<std::string> OwnFilePatterns(ArchiveExt ext, std::string_view baseName) {

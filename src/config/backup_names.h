@@ -77,6 +77,10 @@ std::string DatedArchivesShown(ArchiveExt ext);
 // a blank, "\", "/", ":", "." or a wildcard (it would name another file or
 // path).
 const char* BaseNameProblem(std::string_view name);
+// BaseNameProblem for a name given with -B, which also may not have the
+// dated archives' form ("QMB-nnnn"): such an archive would be counted and
+// purged as a dated one, where an archive named with -B is never purged.
+const char* OverrideNameProblem(std::string_view name);
 
 // The name a new combined archive is made under, TempArchiveStem and the
 // extension ("Qmb.New.Zip"). Its inner dot keeps it out of reach of every

@@ -530,7 +530,7 @@ void CheckRun(const CommandLine& line) {
   CheckSettings();
   if (line.NameGiven && !line.Name.Empty()) {
     baseName = std::string(line.Name.View());
-    if (const char* problem = BaseNameProblem(line.Name.View()))
+    if (const char* problem = OverrideNameProblem(line.Name.View()))
       Say(Verdict::Problem, "Archive name", baseName + " given with -B cannot be used: " + problem);
   }
 

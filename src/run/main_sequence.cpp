@@ -56,7 +56,7 @@ constexpr unsigned FadeStepMs = 15;
 // touched.
 void CheckOverrideName() {
   if (OverrideName.Empty()) return;
-  const char* problem = BaseNameProblem(OverrideName.View());
+  const char* problem = OverrideNameProblem(OverrideName.View());
   if (!problem) return;
   crt::WriteLn();
   crt::TextColor(11);

@@ -36,8 +36,9 @@ constexpr std::array Rows{
               }},
     OptionRow{"", "B", "NAME",
               "name the combined archive NAME for this run: up to 8\n"
-              "characters, not an area's name (Main, Extra1, ...) nor\n"
-              "Extra?, no blank, dot, colon, path separator or wildcard",
+              "characters, not an area's name (Main, Extra1, ...),\n"
+              "Extra? nor QMB-nnnn, no blank, dot, colon, path separator\n"
+              "or wildcard",
               [](CommandLine& line, OptionParams& params) {
                 line.NameValue = params.Take();
                 line.NameGiven = true;

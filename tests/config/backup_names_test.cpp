@@ -69,6 +69,14 @@ TEST(BaseNameProblem, RefusesNamesThatCollideOrNameAnotherPath) {
   for (const char* name : accepted) EXPECT_EQ(BaseNameProblem(name), nullptr) << name;
 }
 
+// A -B archive is never purged, so it may not be named as a dated one.
+TEST(OverrideNameProblem, RefusesTheDatedFormToo) {
+  for (const char* name : {"QMB-0307", "qmb-1225", "QMB-9999", "QMB-12"}) EXPECT_NE(OverrideNameProblem(name), nullptr) << name;
+  for (const char* name : {"Main", "a.b", ""}) EXPECT_NE(OverrideNameProblem(name), nullptr) << name;
+  for (const char* name : {"QMBackup", "Nightly", "QMB-", "QMB-12a4", "QMB0307"})
+    EXPECT_EQ(OverrideNameProblem(name), nullptr) << name;
+}
+
 TEST(TempArchiveName, NoBaseNameAreaOrDatedPatternCanTakeIt) {
   for (const char* ext : {"Zip", "Arj", "Lzh", "Rar"}) {
     const std::string name = TempArchiveName(ArchiveExt(ext));

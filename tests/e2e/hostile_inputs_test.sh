@@ -27,4 +27,20 @@ check "grep -qF \"$s/h/Logs/Sysop.Log: a symbolic link, not written through; mak
 check "! grep -q 'Backup complete' '$s/out.txt'" "no success line"
 check "cmp -s '$WORK/victim' '$WORK/victim.before'" "the link's target is untouched"
 
+# --- -B with a dated archive's name -----------------------------------------
+# An archive named with -B is never purged; one named QMB-nnnn would be
+# counted and purged as a dated one, so such a name is refused up front.
+s=$WORK/bdated; small_site "$s" --dated 1 --days 1; mkdir -p "$s/start"; mv "$s/w/QmBackup.Cfg" "$s/start/"
+for name in QMB-0101 qmb-12; do
+  run_qmb "$s" -B "$name"
+  check_eq "$RC" 1 "-B $name: exit code"
+  check "grep -qF 'Archive name \"$name\" given with -B cannot be used: it has the form of a dated archive (QMB-nnnn), which the purge deletes.' '$s/out.txt'" \
+    "-B $name: the reason (got: $(grep -i 'given with -B' "$s/out.txt"))"
+  check "[ -z \"\$(ls -A '$s/b')\" ]" "-B $name: nothing made in the backup directory"
+  run_qmb "$s" -B "$name" --check
+  check "grep -q '^PROBLEM  Archive name .*which the purge deletes' '$s/out.txt'" "--check -B $name names the problem"
+done
+run_qmb "$s" -B QMB-KEEP
+check_eq "$RC" 0 "-B QMB-KEEP, which no purge counts, is taken"
+
 finish

@@ -129,7 +129,10 @@ R=$WORK/readme; mkdir -p "$R/home/qmbackup" "$R/srv/backups"
 small_site "$R/site" --backup-path "$(dos "$R/srv/backups")\\" >/dev/null
 cp "$R/site/w/QmBackup.Cfg" "$R/home/qmbackup/"
 (cd "$R/home/qmbackup" && "$QMB" && "$QMB" -B Nightly) </dev/null >/dev/null 2>&1
-(cd "$R/home/qmbackup" && at_fake_time -f "2026-12-09 02:00:00" "$QMB" -B QMB-1209) </dev/null >/dev/null 2>&1
+# A dated archive of 9 December, as a run with Dated Backups on makes it
+# (-B refuses a dated archive's name).
+small_site "$R/dated" --backup-path "$(dos "$R/srv/backups")\\" --dated 1 >/dev/null
+(cd "$R/dated/w" && at_fake_time -f "2026-12-09 02:00:00" "$QMB") </dev/null >/dev/null 2>&1
 check "[ -f '$R/srv/backups/QMB-1209.Zip' ] && [ -f '$R/srv/backups/Nightly.Zip' ]" "README: the backups its commands name"
 README=$(cd "$(dirname "$0")/../.." && pwd)/README.md
 block() {  # n: the n-th shell block of the Restoring section
