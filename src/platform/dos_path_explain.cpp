@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -108,8 +109,17 @@ PathReport ExplainDosPath(std::string_view dosPath) {
 std::string PathReport::Cause() const {
   const std::string drive(1, Drive);
   switch (State) {
-    case PathState::NotMapped:
-      return drive + ": is not mapped: set QMB_DRIVE_" + drive;
+    case PathState::NotMapped: {
+      // A drive mapped to a directory that is not there is as good as
+      // none, but the sysop set it: name the value, not the variable alone.
+      const std::string var = "QMB_DRIVE_" + drive;
+      const char* value = std::getenv(var.c_str());
+      struct stat st;
+      if (value && *value && (::stat(value, &st) != 0 || !S_ISDIR(st.st_mode)))
+        return drive + ": " + var + "=" + value + " names no directory: set it to the directory that holds " +
+               drive + ":";
+      return drive + ": is not mapped: set " + var;
+    }
     case PathState::Exists:
       if (!Special.empty()) return std::string(Special) + ", not a regular file";
       if (!Readable) return "permission denied";

@@ -30,7 +30,8 @@ struct PathReport {
   // What stops the path, in a few words: "missing (no /srv/bbs)",
   // "permission denied (/srv/bbs)", "not a directory (/srv/bbs is a file)",
   // "a FIFO, not a regular file", "not writable", "its directory is not
-  // writable", "D: is not mapped: set QMB_DRIVE_D"; empty for a path that
+  // writable", "D: is not mapped: set QMB_DRIVE_D" ("D: QMB_DRIVE_D=/srv/x names
+  // no directory: ..." when it is set to none); empty for a path that
   // exists and may be read, written and removed.
   std::string Cause() const;
   // One line: the Linux path and its cause ("/srv/bbs/Config.Qm: missing"),

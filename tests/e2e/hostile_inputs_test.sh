@@ -43,4 +43,17 @@ done
 run_qmb "$s" -B QMB-KEEP
 check_eq "$RC" 0 "-B QMB-KEEP, which no purge counts, is taken"
 
+# --- a drive mapped to a directory that is not there --------------------------
+# A typo in the drive map (the README's cron line sets three) is named with
+# its value, not taken for a drive left unmapped.
+s=$WORK/drivemap; small_site "$s"
+(cd "$s/w" && env QMB_DRIVE_C="$WORK/no-such-dir" "$QMB" --check </dev/null >"$s/out.txt" 2>&1)
+check "grep -qF 'C: QMB_DRIVE_C=$WORK/no-such-dir names no directory' '$s/out.txt'" \
+  "--check: QMB_DRIVE_C set to a missing directory is named (got: $(head -2 "$s/out.txt"))"
+check "! grep -qF 'is not mapped' '$s/out.txt'" "--check: QMB_DRIVE_C is set, not called unmapped"
+(cd "$s/w" && env QMB_DRIVE_C="$WORK/no-such-dir" "$QMB" </dev/null >"$s/out.txt" 2>&1)
+check_eq "$?" 1 "a run with QMB_DRIVE_C a missing directory: exit code"
+check "grep -qF 'C: QMB_DRIVE_C=$WORK/no-such-dir names no directory: set it to the directory that holds C:' '$s/out.txt'" \
+  "the run names the variable's value (got: $(tail -2 "$s/out.txt"))"
+
 finish
