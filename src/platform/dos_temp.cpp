@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -23,18 +24,30 @@
 
 namespace dos {
 
-int MakeTempDir(std::string_view dir, std::string_view prefix, LString<255>& made) {
-  std::string host;
-  if (int err = ToHostPath(dir, host)) return err;
-  while (host.size() > 1 && host.back() == '/') host.pop_back();
-  std::string templ = (host == "/" ? "/" : host + "/") + std::string(prefix) + "XXXXXX";
+namespace {
+
+// mkdtemp of prefix and six random characters in the host directory base,
+// mode 0700, named back as a DOS path by toDos (FromHostPath or
+// MapHostPath); a directory it cannot name is removed again.
+int MakeTempDirIn(std::string base, std::string_view prefix, LString<255>& made,
+                  bool (*toDos)(std::string_view, LString<255>&)) {
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string templ = (base == "/" ? "/" : base + "/") + std::string(prefix) + "XXXXXX";
   if (!::mkdtemp(templ.data())) return view::FromErrno(errno, PathNotFound);
   ::chmod(templ.c_str(), 0700);
-  if (!FromHostPath(templ, made)) {
+  if (!toDos(templ, made)) {
     ::rmdir(templ.c_str());
     return PathNotFound;
   }
   return Ok;
+}
+
+}  // namespace
+
+int MakeTempDir(std::string_view dir, std::string_view prefix, LString<255>& made) {
+  std::string host;
+  if (int err = ToHostPath(dir, host)) return err;
+  return MakeTempDirIn(std::move(host), prefix, made, FromHostPath);
 }
 
 int MakeSystemTempDir(std::string_view prefix, LString<255>& made) {
@@ -42,15 +55,7 @@ int MakeSystemTempDir(std::string_view prefix, LString<255>& made) {
   struct stat st;
   if (const char* env = std::getenv("TMPDIR"); env && *env == '/' && ::stat(env, &st) == 0 && S_ISDIR(st.st_mode))
     base = env;
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  std::string templ = (base == "/" ? "/" : base + "/") + std::string(prefix) + "XXXXXX";
-  if (!::mkdtemp(templ.data())) return view::FromErrno(errno, PathNotFound);
-  ::chmod(templ.c_str(), 0700);
-  if (!MapHostPath(templ, made)) {
-    ::rmdir(templ.c_str());
-    return PathNotFound;
-  }
-  return Ok;
+  return MakeTempDirIn(std::move(base), prefix, made, MapHostPath);
 }
 
 int RemoveTempDir(std::string_view dir) {
