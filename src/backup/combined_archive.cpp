@@ -10,8 +10,6 @@
 // in the work directory goes with it when the run ends (work_dir.h).
 #include "backup/combined_archive.h"
 
-#include <ctime>
-
 #include "backup/archive_check.h"
 #include "backup/area_scan.h"
 #include "backup/archive_reader.h"
@@ -73,11 +71,7 @@ std::string_view NameOf(std::string_view path) {
 // "YYYY-MM-DD hh:mm:ss" of a file's last write, in local time.
 std::string DateOfFile(std::string_view path) {
   dos::FileStamp stamp{};
-  if (dos::StampOf(path, stamp) != 0) return "an earlier run";
-  const std::time_t t = static_cast<std::time_t>(stamp.MTimeNs / 1000000000);
-  char text[32];
-  if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&t)) == 0) return "an earlier run";
-  return text;
+  return dos::StampOf(path, stamp) == 0 ? StampText(stamp.MTimeNs) : "an earlier run";
 }
 
 // An area without an archive of its own this run takes its copy from the
