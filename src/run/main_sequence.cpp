@@ -212,7 +212,7 @@ void RunMainSequence(const CommandLine& line) {
   // (also with files left out: it is still the best copy there is); the
   // remote is purged only after a clean run, as the set here is.
   const OffsiteOutcome offsite =
-      OffsiteAfterBackup(settings.Offsite, Config, outcome, outcome.BackupDir, !outcome.AnyFailed() && !leftOut);
+      OffsiteAfterBackup(settings.Offsite, Config, outcome, !outcome.AnyFailed() && !leftOut);
   RunResult().Offsite = offsite;
   if (offsite.State == OffsiteState::Done) RunLine(LineKind::Info, OffsiteClosingLine(offsite));
   Halt(ReportOutcome(outcome, offsite.State == OffsiteState::Failed ? ExitOffsiteFailed : 0));

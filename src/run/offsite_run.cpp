@@ -59,14 +59,14 @@ OffsiteJob JobOf(const std::string& remote, const BackupConfig& config, std::str
 }  // namespace
 
 OffsiteOutcome OffsiteAfterBackup(const std::string& remote, const BackupConfig& config,
-                                  const BackupOutcome& outcome, std::string_view backupDir, bool purge) {
+                                  const BackupOutcome& outcome, bool purge) {
   if (remote.empty()) return {};
   if (outcome.AnyFailed())
     return NotRun(remote, "this run failed, and the copy at " + remote + " is left as it was");
   const SlotReport& combined = outcome.Slot[CombinedSlot];
   if (combined.Result != SlotResult::Done) return NotRun(remote, "this run made no combined archive");
   return CopyOffsite(HostChildRunner(),
-                     JobOf(remote, config, backupDir, outcome.CombinedName, combined.ArchiveSize, purge));
+                     JobOf(remote, config, outcome.BackupDir, outcome.CombinedName, combined.ArchiveSize, purge));
 }
 
 void OffsiteRun(const CommandLine& line) {

@@ -18,9 +18,9 @@
 // archive copied there by CopyOffsite, the remote purged when purge (a
 // clean run) and config.DaysToKeep is not 0. Off without a place; NotRun,
 // with a warning line saying why, after a failed run or one that made no
-// archive. backupDir: the backup directory as a full DOS path.
+// archive. The archive is outcome's, in its backup directory.
 OffsiteOutcome OffsiteAfterBackup(const std::string& remote, const BackupConfig& config,
-                                  const BackupOutcome& outcome, std::string_view backupDir, bool purge);
+                                  const BackupOutcome& outcome, bool purge);
 
 // --offsite: "QmBackup.Cfg" read, the run lock taken, the newest combined
 // archive of the backup directory (with -B, that name's; -A chooses the
