@@ -21,6 +21,11 @@ LString<255> Joined(std::string_view dir, std::string_view name) {
   return path;
 }
 
+// A backup of this program at path: a regular file, never a symlink. The
+// whole path is asked for (FileAt, not FileExists): the backup path and a
+// name together may be longer than a DOS path.
+bool BackupFileAt(std::string_view path) { return FileAt(path) && !dos::IsLink(path); }
+
 }  // namespace
 
 std::vector<std::string> DatedArchiveNames(std::string_view dir, ArchiveExt ext) {
@@ -47,7 +52,7 @@ LString<255> NewestArchiveOf(std::string_view dir, const std::vector<std::string
   for (const std::string& name : names) {
     const LString<255> path = Joined(dir, name);
     std::uint32_t time = 0;
-    if (!FileAt(path.View()) || dos::IsLink(path.View())) continue;
+    if (!BackupFileAt(path.View())) continue;
     if (dos::GetFileTime(path.View(), time) != dos::Ok) continue;
     if (newest.Empty() || time > newestTime) {
       newest = path;
@@ -70,7 +75,7 @@ std::vector<std::string> BackupSetArchives(std::string_view dir) {
     for (const std::string& name : CombinedArchiveNames(dir, ext, "")) {
       const LString<255> path = Joined(dir, name);
       std::uint32_t time = 0;
-      if (!FileExists(path.View()) || dos::IsLink(path.View()) || dos::GetFileTime(path.View(), time) != dos::Ok)
+      if (!BackupFileAt(path.View()) || dos::GetFileTime(path.View(), time) != dos::Ok)
         continue;
       const bool seen = std::any_of(found.begin(), found.end(), [&](const Found& f) { return f.Path == path.View(); });
       if (!seen) found.push_back({std::string(path.View()), time});
@@ -85,8 +90,6 @@ std::vector<std::string> BackupSetArchives(std::string_view dir) {
 
 std::string PreviousCombinedArchive(std::string_view dir, std::string_view baseName, ArchiveExt ext, bool dated) {
   if (dated) return std::string(NewestArchiveOf(dir, DatedArchiveNames(dir, ext)).View());
-  // FileAt, not FileExists: the backup path and the name together may be
-  // longer than a DOS path.
   const LString<255> path = Joined(dir, CombinedArchiveName(baseName, ext));
-  return FileAt(path.View()) && !dos::IsLink(path.View()) ? std::string(path.View()) : std::string();
+  return BackupFileAt(path.View()) ? std::string(path.View()) : std::string();
 }

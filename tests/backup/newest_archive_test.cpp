@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The combined archive a run replaces, in a real temporary backup
-// directory: found however long the backup path, never a symlink, and with
-// dated backups the newest dated archive.
+// The combined archive a run replaces and the backup set, in a real
+// temporary backup directory: found however long the backup path, never a
+// symlink, and with dated backups the newest dated archive.
 #include "backup/newest_archive.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/dos_fs.h"
 
@@ -46,6 +47,8 @@ TEST_F(PreviousArchiveTest, FoundHoweverLongTheBackupPath) {
   const std::string dosDir = "D:\\" + sub + "\\";
   EXPECT_EQ(PreviousCombinedArchive(dosDir, "QMBackup", ArchiveExt("Zip"), false), dosDir + "QMBackup.Zip");
   EXPECT_EQ(PreviousCombinedArchive(dosDir, "Nightly", ArchiveExt("Zip"), false), "") << "none of that name";
+  Touch(Dir / sub / "QMB-0101.Arj");
+  EXPECT_EQ(BackupSetArchives(dosDir), (std::vector<std::string>{dosDir + "QMB-0101.Arj", dosDir + "QMBackup.Zip"}));
 }
 
 TEST_F(PreviousArchiveTest, ASymlinkIsNoBackup) {
