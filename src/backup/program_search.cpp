@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_explain.h"
@@ -93,7 +94,7 @@ ProgramSearch SearchProgram(std::string_view path) {
     if (s.Found()) return s;
   }
 
-  s.Looked = std::string(name) + ", looked for as " + std::string(path) + " (" + dos::ExplainDosPath(path).Text() +
+  s.Looked = std::string(name) + ", looked for as " + cp437::NameToUtf8(path) + " (" + dos::ExplainDosPath(path).Text() +
              "), on PATH (" + (list.empty() ? std::string("unset") : std::string(list)) + ")";
   for (std::size_t i = 0; i < bundled.size(); ++i)
     s.Looked += (i == 0 ? " and in " : ", ") + bundled[i];

@@ -127,7 +127,7 @@ void CheckReadable(std::string_view label, std::string_view dir, const AreaScan&
   if (access.Error() != dos::Ok) return;  // the area's row has said why
   LeftOut denied;
   for (std::size_t i = 0; i < scan.Files.size(); ++i)
-    if (!access.MayRead(scan.Files.Name(i))) denied.Add(scan.Files.Name(i));
+    if (!access.MayRead(scan.Files.Name(i))) denied.Add(ShownName(scan.Files.Name(i)));
   if (denied.Count == 0) return;
   const char* them = denied.Count == 1 ? "it" : "them";
   Say(Verdict::Problem, label,
@@ -275,7 +275,7 @@ void CheckLeftovers(const BackupConfig& config) {
   if (left.empty()) return;
   std::string names;
   for (const std::string& n : left) names += (names.empty() ? "" : ", ") + n;
-  Say(Verdict::Note, "Leftovers", names + ": left by a run stopped before its clean-up; the next run removes " +
+  Say(Verdict::Note, "Leftovers", cp437::NameToUtf8(names) + ": left by a run stopped before its clean-up; the next run removes " +
                                       (left.size() == 1 ? "it" : "them"));
 }
 
@@ -305,7 +305,7 @@ void CheckPurge(const BackupConfig& config) {
   const std::vector<PurgeCandidate> old = PurgeCandidates(config, DateTimeRec{year, month, day, 0, 0, 0});
   std::string text = "dated archives older than " + std::to_string(config.DaysToKeep) + " days: ";
   if (old.empty()) text += "none to delete";
-  for (std::size_t i = 0; i < old.size(); ++i) text += (i == 0 ? "would delete " : ", ") + old[i].Name;
+  for (std::size_t i = 0; i < old.size(); ++i) text += (i == 0 ? "would delete " : ", ") + cp437::NameToUtf8(old[i].Name);
   Say(Verdict::Ok, "Purge", text);
 }
 
@@ -313,18 +313,18 @@ void CheckNewestArchive(const BackupConfig& config, ArchiveExt ext, std::string_
   const std::string_view dir = config.BackupPath.View();
   const LString<255> newest = NewestArchiveOf(dir, CombinedArchiveNames(dir, ext, name));
   if (newest.Empty()) {
-    Say(Verdict::Note, "Newest archive", "none yet in " + std::string(dir));
+    Say(Verdict::Note, "Newest archive", "none yet in " + cp437::NameToUtf8(dir));
     return;
   }
   if (!ReaderReads) {
-    Say(Verdict::Note, "Newest archive", std::string(newest.View()) + ": not tested, no reader that reads");
+    Say(Verdict::Note, "Newest archive", cp437::NameToUtf8(newest.View()) + ": not tested, no reader that reads");
     return;
   }
   const ReaderRun run = TestArchive(HostChildRunner(), newest.View());
   if (run.Good())
-    Say(Verdict::Ok, "Newest archive", std::string(newest.View()) + " tests good");
+    Say(Verdict::Ok, "Newest archive", cp437::NameToUtf8(newest.View()) + " tests good");
   else
-    Say(Verdict::Problem, "Newest archive", std::string(newest.View()) + " does not test good: " + ReaderCause(run));
+    Say(Verdict::Problem, "Newest archive", cp437::NameToUtf8(newest.View()) + " does not test good: " + ReaderCause(run));
 }
 
 // A run that holds the backup directory's lock now: tonight's run would
@@ -340,14 +340,14 @@ void CheckRunLock(const BackupConfig& config) {
   long holder = 0;
   const int err = dos::RunLockHolder(lock.View(), holder);
   if (err == dos::FileNotFound || err == dos::PathNotFound || err == dos::InvalidDrive)
-    Say(Verdict::Ok, "Run lock", "no run holds " + std::string(lock.View()));
+    Say(Verdict::Ok, "Run lock", "no run holds " + cp437::NameToUtf8(lock.View()));
   else if (err != dos::Ok)
-    Say(Verdict::Note, "Run lock", std::string(lock.View()) + " cannot be asked (DOS error " + std::to_string(err) + ")");
+    Say(Verdict::Note, "Run lock", cp437::NameToUtf8(lock.View()) + " cannot be asked (DOS error " + std::to_string(err) + ")");
   else if (holder == 0)
-    Say(Verdict::Ok, "Run lock", "no run holds " + std::string(lock.View()));
+    Say(Verdict::Ok, "Run lock", "no run holds " + cp437::NameToUtf8(lock.View()));
   else
     Say(Verdict::Problem, "Run lock",
-        "a run holds " + std::string(lock.View()) +
+        "a run holds " + cp437::NameToUtf8(lock.View()) +
             (holder > 0 ? " now (process " + std::to_string(holder) + ")" : " now") +
             ": another run started meanwhile is refused (exit code 33)");
 }
@@ -359,7 +359,7 @@ void CheckFreeSpace(const BackupConfig& config, std::uint64_t areaBytes, Archive
   const std::string_view dir = config.BackupPath.View();
   std::uint64_t free = 0;
   if (int err = dos::FreeSpace(dir, free)) {
-    Say(Verdict::Note, "Free space", std::string(dir) + ": not measured (DOS error " + std::to_string(err) + ")");
+    Say(Verdict::Note, "Free space", cp437::NameToUtf8(dir) + ": not measured (DOS error " + std::to_string(err) + ")");
     return;
   }
   const LString<255> newest = NewestArchiveOf(dir, CombinedArchiveNames(dir, ext, baseName));
@@ -368,7 +368,7 @@ void CheckFreeSpace(const BackupConfig& config, std::uint64_t areaBytes, Archive
   const SpaceNeed need = EstimateSpaceNeed(areaBytes, previous.Size);
   std::string text = ShownBytes(free) + " free, the next run needs about " + ShownBytes(need.Total()) +
                      " (area archives and new combined archive of " + ShownBytes(need.Combined) + " each, " +
-                     (need.FromPrevious ? "as " + std::string(LastName(newest.View())) + " is"
+                     (need.FromPrevious ? "as " + cp437::NameToUtf8(LastName(newest.View())) + " is"
                                         : "the areas' files uncompressed") +
                      ", and " + ShownBytes(need.Margin) + " to spare)";
   switch (JudgeSpace(free, need)) {
@@ -441,11 +441,11 @@ void CheckOneArchive(std::string_view archive, std::string_view lookedIn = {}) {
     // Never handed to the reader: a FIFO would hold it for ever.
     std::string why = r.State == dos::PathState::Exists && r.IsDir ? ": a directory, not an archive" : "";
     if (r.State == dos::PathState::Missing && !lookedIn.empty())
-      why = ", and not in the backup directory " + std::string(lookedIn) + " either";
+      why = ", and not in the backup directory " + cp437::NameToUtf8(lookedIn) + " either";
     Say(Verdict::Problem, "Archive", Shown(archive, r) + why);
     return;
   }
-  const std::string shown = std::string(archive) + " = " + r.Host;  // only reading matters here
+  const std::string shown = cp437::NameToUtf8(archive) + " = " + r.Host;  // only reading matters here
   if (!ReaderReads) {
     Say(Verdict::Note, "Archive", shown + ": not tested, no reader that reads");
     return;
@@ -481,7 +481,7 @@ void CheckOneArchive(std::string_view archive, std::string_view lookedIn = {}) {
   std::size_t tested = 0;
   if (line.CheckAll) {
     const std::vector<std::string> set = BackupSetArchives(backupDir);
-    if (set.empty()) Say(Verdict::Note, "Archive", "none in " + std::string(backupDir));
+    if (set.empty()) Say(Verdict::Note, "Archive", "none in " + cp437::NameToUtf8(backupDir));
     for (const std::string& archive : set) CheckOneArchive(archive);
     tested = set.size();
   } else {
@@ -531,7 +531,7 @@ void CheckRun(const CommandLine& line) {
   if (line.NameGiven && !line.Name.Empty()) {
     baseName = std::string(line.Name.View());
     if (const char* problem = OverrideNameProblem(line.Name.View()))
-      Say(Verdict::Problem, "Archive name", baseName + " given with -B cannot be used: " + problem);
+      Say(Verdict::Problem, "Archive name", cp437::NameToUtf8(baseName) + " given with -B cannot be used: " + problem);
   }
 
   std::uint64_t areaBytes = 0;

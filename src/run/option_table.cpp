@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "backup/left_out_text.h"
 #include "console/text_helpers.h"
 #include "platform/dos_params.h"
 #include "platform/text.h"
@@ -221,7 +222,7 @@ void RefuseOption(CommandLine& line, std::string text) {
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
-  quoted.append(text);
+  quoted.append(ShownName(text));  // a stray byte as \xNN, the line stays UTF-8
   quoted.push_back('"');
   return quoted;
 }

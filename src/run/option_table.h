@@ -66,5 +66,6 @@ std::string OptionSpelling(const OptionRow& row);
 // Records the first refusal of a command line; later ones are not kept.
 void RefuseOption(CommandLine& line, std::string text);
 
-// The text in double quotes, as messages name a parameter.
+// The text in double quotes, as messages name a parameter; a stray byte
+// (no UTF-8) or a control character shown as \xNN.
 std::string Quoted(std::string_view text);

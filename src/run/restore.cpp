@@ -33,6 +33,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_temp.h"
+#include "platform/process_exit.h"
 #include "platform/dos_tree.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
@@ -40,6 +41,18 @@
 #include "runtime/run_error.h"
 
 namespace {
+
+// The private directory the area archives are unpacked into, removed on
+// every way out (Ctrl-C, a signal, a refusal), so that no area archive is
+// ever left among the restored files.
+LString<255> AreaTemp{};
+dos::ExitProcFn PreviousExitProc = nullptr;
+
+void RemoveAreaTemp() {
+  dos::SetExitProc(PreviousExitProc);
+  if (!AreaTemp.Empty()) dos::RemoveTree(AreaTemp.View());
+  AreaTemp.Assign("");
+}
 
 [[noreturn]] void Refuse(const std::string& what, std::string_view hint) {
   RunLine(LineKind::Failure, "Nothing was restored: " + what);
@@ -365,25 +378,32 @@ void RestoreRun(const CommandLine& line) {
   dos::MakeNewFilesPrivate();  // restored files hold the user records
   if (!existed && dos::MakeDir(target.View()) != dos::Ok)
     Refuse(HostPathText(target.View()) + " cannot be made.", "Check that its parent directory exists and may be written.");
+  // The area archives land in a private directory of the system's
+  // temporary directory, never in the target: a restore stopped half-way
+  // leaves none of them among the files. Whatever else the reader put
+  // there (a link under an area archive's name) goes.
+  if (dos::MakeSystemTempDir("qmb-restore.", AreaTemp) != dos::Ok) {
+    if (!existed) dos::RemoveTempDir(target.View());
+    Refuse("no private directory can be made for the area archives in the system's temporary directory.",
+           "Set TMPDIR to a directory you may write.");
+  }
+  PreviousExitProc = dos::GetExitProc();
+  dos::SetExitProc(RemoveAreaTemp);
   RunLine(LineKind::Info, "Restoring " + HostPathText(archive.View()) + " into " + HostPathText(target.View()));
-
-  // The area archives land in the empty target first, each beside the
-  // folder its files go to, and are removed once unpacked. Whatever else
-  // the reader put there (a link under an area archive's name) goes.
-  bool whole = ExtractMembers(archive.View(), target.View(), areas, false);
+  bool whole = ExtractMembers(archive.View(), AreaTemp.View(), areas, false);
   {
     std::vector<dos::TreeEntry> top;
-    dos::ListTree(target.View(), top);
+    dos::ListTree(AreaTemp.View(), top);
     for (const dos::TreeEntry& e : top) {
       bool area = false;
       for (const ArchiveMember& a : areas) area = area || (a.Name == e.Name && e.Kind == dos::TreeKind::File);
-      if (!area && e.Name.find('/') == std::string::npos) dos::RemoveTreeEntry(target.View(), e.Name);
+      if (!area && e.Name.find('/') == std::string::npos) dos::RemoveTreeEntry(AreaTemp.View(), e.Name);
     }
   }
   std::size_t restored = 0;
   std::vector<std::string> madeFolders;
   for (const ArchiveMember& area : areas) {
-    const LString<255> inner = Joined(target.View(), area.Name);
+    const LString<255> inner = Joined(AreaTemp.View(), area.Name);
     const std::string folderName(AreaFolderOf(area.Name));
     const LString<255> folder = Joined(target.View(), folderName);
     std::vector<ArchiveMember> files, wanted, links;
