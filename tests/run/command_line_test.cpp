@@ -241,7 +241,7 @@ TEST(ParseCommandLineTest, RefusedParameters) {
        "-B \"Daily\xE6\x97\xA5\xE6\x9C\xAC\" holds characters no DOS name can (code page 437 has none of"
        " them): give -B a name of up to 8 letters or digits"},
       {{"-B", "caf\xE9"},
-       "-B \"caf\xE9\" holds characters no DOS name can (code page 437 has none of them): give -B a name of"
+       "-B \"caf\\xE9\" holds characters no DOS name can (code page 437 has none of them): give -B a name of"
        " up to 8 letters or digits"},
   };
   for (const Case& c : cases) {
