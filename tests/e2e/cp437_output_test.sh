@@ -43,13 +43,13 @@ run_qmb "$w" -B $'Day\xff'
 check_eq "$RC" 1 "-B with a stray byte: exit code"
 check "utf8 '$w/out.txt' && grep -qF '\"Day\\xFF\"' '$w/out.txt'" "-B with a stray byte: the refusal [$(head -2 "$w/out.txt")]"
 
-# 4. A restore stopped (SIGTERM) while the first area's files are
-# unpacked: no area archive in the directory, no private directory left.
+# 4. A restore stopped (SIGTERM) as the first area archive is unpacked,
+# the other still waiting: no area archive in the directory, no private directory left.
 shim=$WORK/shim; mkdir -p "$shim" "$WORK/tmp"
 real7z=$(command -v 7z)
 cat >"$shim/7z" <<SH
 #!/bin/sh
-case "\$*" in *Data.Zip*) case "\$1" in x) kill -TERM \$PPID; sleep 1;; esac;; esac
+case "\$1 \$*" in x*QMBackup.Zip*) ;; x*) kill -TERM \$PPID; sleep 1;; esac
 exec "$real7z" "\$@"
 SH
 chmod +x "$shim/7z"
