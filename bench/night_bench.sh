@@ -12,7 +12,7 @@
 # The installation: ten areas of SIZE/10 files of 2 KB base64 text (the
 # Logs area's mask leaves Sysop.Log out, so that "nothing changed" holds).
 # The script: per area the archiver at its highest compression on the
-# area's files (zip -9, arj a -e, lha a), 7z t of it; the area archives
+# area's files (zip -9, arj a -e with its own wildcard, lha a), 7z t of it; the area archives
 # packed the same way into one archive, 7z t of that. Prints, per archiver
 # and size, medians of the rounds (a ratio: the median of the rounds' own
 # ratios):
@@ -83,7 +83,10 @@ pack() {  # archiver archive files...
 script_area() {  # root archiver dir name
   local out=$1/script/$4.$(ext_of "$2")
   rm -f "$out"
-  (cd "$1/$3" && pack "$2" "$out" F*) && 7z t -- "$out" >/dev/null
+  # arj takes its own wildcard (given every name it reads the directory
+  # again for each: it grows with the square).
+  if [ "$2" = ARJ ]; then (cd "$1/$3" && pack "$2" "$out" 'F*') && 7z t -- "$out" >/dev/null
+  else (cd "$1/$3" && pack "$2" "$out" F*) && 7z t -- "$out" >/dev/null; fi
 }
 script_night() {  # root archiver
   local r=$1 a=$2 d n=0 e
