@@ -20,6 +20,7 @@
 #include "config/backup_names.h"
 #include "console/run_output.h"
 #include "maint/purge.h"
+#include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_path_explain.h"
@@ -73,7 +74,7 @@ std::string AreaNames(const std::vector<ArchiveMember>& areas) {
 // The archive at path (found as rec) in the --json result, to be filled.
 ListedArchive& Listed(const std::string& path, const dos::SearchRec& rec) {
   ListedArchive a;
-  a.Name = std::string(rec.Name.View());
+  a.Name = cp437::NameToUtf8(rec.Name.View());
   a.Path = HostPathText(path);
   a.Modified = MinuteText(rec.Time);
   a.Size = rec.Size;
@@ -111,7 +112,7 @@ void Print(const std::vector<std::vector<std::string>>& rows, const std::vector<
     std::string cause;
     const bool read = AreaMembers(path, areas, cause);
     problem = problem || !read;
-    rows.push_back({std::string(rec.Name.View()), MinuteText(rec.Time), std::to_string(rec.Size),
+    rows.push_back({cp437::NameToUtf8(rec.Name.View()), MinuteText(rec.Time), std::to_string(rec.Size),
                     read ? AreaNames(areas) : "cannot be read: " + cause});
     ListedArchive& listed = Listed(path, rec);
     if (!read) listed.Cause = cause;

@@ -30,6 +30,7 @@
 #include "config/backup_names.h"
 #include "console/run_output.h"
 #include "console/text_helpers.h"
+#include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_temp.h"
@@ -84,7 +85,7 @@ bool ToDosPath(const std::string& typed, LString<255>& dosPath, std::string& why
     return false;
   }
   if (!dos::NamesHostPath(dosPath.View(), typed)) {
-    why = "in the DOS view " + std::string(dosPath.View()) + " names " + HostPathText(dosPath.View()) +
+    why = "in the DOS view " + cp437::NameToUtf8(dosPath.View()) + " names " + HostPathText(dosPath.View()) +
           " (DOS drops trailing dots and blanks, and finds names in any case)";
     return false;
   }
@@ -302,7 +303,7 @@ void RestoreRun(const CommandLine& line) {
            "Restore into a directory with a shorter path and a plain name.");
   if (target.Length() + RoomBelowTarget > 255)
     Refuse("the directory " + line.RestoreDir + " cannot be used: it is too long for the DOS view (its DOS path " +
-               std::string(target.View()) + " has " + std::to_string(target.Length()) + " characters; a restore needs at most " +
+               cp437::NameToUtf8(target.View()) + " has " + std::to_string(target.Length()) + " characters; a restore needs at most " +
                std::to_string(255 - RoomBelowTarget) + ").",
            "Restore into a directory with a shorter path.");
 

@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: MIT
 # cp437_output_test.sh: a Backup Path of the record written in code page
 # 437 bytes ("Été") reaches every --check row and the run's output lines in
-# UTF-8; a -B value with stray bytes is quoted with them as \xNN; a restore
-# stopped while it unpacks leaves no area archive in its directory (and no
-# private directory behind). With zip and the real reader (7z).
+# UTF-8; an archive named with -B in code page 437 is found by its UTF-8
+# name with --list and --check; a -B value with stray bytes is quoted with
+# them as \xNN; a restore stopped while it unpacks leaves no area archive
+# in its directory (and no private directory behind). With zip and the
+# real reader (7z).
 . "$(dirname "$0")/lib.sh" "$1"
 . "$(dirname "$0")/faults_lib.sh"
 require_built 7z zip
@@ -37,6 +39,15 @@ check "grep -q 'Newest archive .*Été.QMBackup.Zip tests good' '$w/out.txt'" \
 run_qmb "$w" --check QMBackup.Zip
 check "utf8 '$w/out.txt' && grep -q 'Archive .*Été.QMBackup.Zip = ' '$w/out.txt'" \
   "--check ARCHIVE: the archive row [$(grep -a 'Archive ' "$w/out.txt")]"
+
+# An archive named with -B in code page 437: its --list row in UTF-8.
+run_qmb "$w" -B 'ÄÄ'
+check "[ -f '$w/Été/ÄÄ.Zip' ]" "-B ÄÄ: no ÄÄ.Zip in Été ($(ls "$w/Été" | tr '\n' ' '))"
+run_qmb "$w" --list ÄÄ.Zip --json
+check "utf8 '$w/out.txt' && grep -q '\"name\":\"ÄÄ.Zip\"' '$w/out.txt'" "--list ÄÄ.Zip --json: its name [$(cat -v "$w/out.txt")]"
+run_qmb "$w" --check ÄÄ.Zip
+check_eq "$RC" 0 "--check ÄÄ.Zip: exit code [$(cat -v "$w/out.txt")]"
+rm -f "$w/Été/ÄÄ.Zip"
 
 # 3. -B with a stray byte: quoted with it shown as \xNN.
 run_qmb "$w" -B $'Day\xff'
