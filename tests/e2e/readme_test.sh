@@ -14,9 +14,10 @@
 # security, and its ExecStart runs under the restrictions that can be had
 # without systemd (read-only file system but for ReadWritePaths=, private
 # /tmp and /dev, no new privileges, another user, nice and idle I/O) with
-# each archiver. The installed completion completes every option --help
-# lists. And every command line in a README ```sh block is run here or, as
-# written, by another whole-program test: a new one without a test fails.
+# each archiver and with an off-site copy. The installed completion
+# completes every option --help lists. And every command line in a README
+# ```sh block is run: by a step here, verbatim by another whole-program
+# test, or else in the first run's ~/qmbackup, where it must end with 0.
 . "$(dirname "$0")/lib.sh" "$1"
 export LC_ALL=C.UTF-8
 ROOTDIR=$(cd "$(dirname "$0")/../.." && pwd)
@@ -299,6 +300,22 @@ for arch in Zip Arj Lha; do
   dos_backed_up "$S4" "the unit with $arch" "$n"
   check_eq "$(stat -c %a "$S4/dos/c/QMBackup/QMBackup.$n" 2>/dev/null)" 600 "the unit with $arch: the archive private"
 done
+# With an off-site copy (the test's SFTP server on 127.0.0.1, rclone's
+# configuration beside the installation, read only), under the same
+# restrictions: the last (LHA) run's archive copied there.
+if command -v rclone >/dev/null; then
+  . "$(dirname "$0")/offsite_lib.sh"
+  unset RCLONE_CONFIG XDG_CACHE_HOME XDG_CONFIG_HOME
+  if RCLONE_CONFIG=$WORK/rclone.conf serve_sftp; then
+    cp "$WORK/rclone.conf" "$S4/rclone.conf" && chmod 644 "$S4/rclone.conf"
+    envs+=(QMB_OFFSITE=offsite:nightly RCLONE_CONFIG=/srv/rclone.conf)
+    restricted "$(val ExecStart)" >"$WORK/unit-offsite.out" 2>&1 </dev/null
+    check_eq "$?" 0 "the unit's ExecStart with an off-site copy, restricted [$(tail -4 "$WORK/unit-offsite.out" | tr '\n' ' ')]"
+    check "cmp -s '$SFTP_DIR/nightly/QMBackup.Lzh' '$S4/dos/c/QMBackup/QMBackup.Lzh'" "the off-site copy made from the restricted run: $(ls -R "$SFTP_DIR" | tr '\n' ' ')"
+    unset 'envs[-1]' 'envs[-1]'
+    stop_sftp
+  fi
+fi
 # The restrictions hold: nothing outside ReadWritePaths= is written.
 restricted sh -c 'touch /srv/dos/d/Quillmar/x 2>/dev/null || touch /usr/x 2>/dev/null || touch /etc/x 2>/dev/null || echo held' \
   >"$WORK/held.out" 2>&1
