@@ -33,6 +33,7 @@
 
 namespace {
 
+constexpr std::string_view TreeListSwitch = "-r=";
 
 const char* ErrorText(int err) {
   switch (err) {
@@ -60,7 +61,9 @@ std::string LhaBackupOf(const std::string& archive) {
   return archive.substr(0, dot) + ".bak";
 }
 
-// Files of one host run: for lha all from one directory. A run takes as
+// Files of one host run: for lha, and for a tree's files (run in the
+// tree's top, so that the archive stores their paths below it), all from
+// one directory. A run takes as
 // many as the system's argument space holds, so that an area of many
 // thousand files is one run: each further run of an updating archiver
 // copies the whole archive again.
@@ -69,9 +72,10 @@ std::vector<std::vector<HostFile>> Batches(const HostArchiver& a, const std::vec
   const std::size_t batchBytes = dos::ArgumentSpace();
   std::size_t bytes = 0;
   for (const HostFile& f : files) {
-    std::size_t size = (a.RunsInFileDir ? f.Name.size() : f.Path().size()) + 1 + sizeof(char*);
-    bool fresh = batches.empty() || bytes + size > batchBytes ||
-                 (a.RunsInFileDir && batches.back().front().Dir != f.Dir);
+    const bool inDir = a.RunsInFileDir || f.KeepPath;
+    std::size_t size = (inDir ? f.Name.size() : f.Path().size()) + 1 + sizeof(char*);
+    bool fresh = batches.empty() || bytes + size > batchBytes || batches.back().front().KeepPath != f.KeepPath ||
+                 (inDir && batches.back().front().Dir != f.Dir);
     if (fresh) {
       batches.emplace_back();
       bytes = 0;
@@ -156,6 +160,10 @@ int main(int argc, char** argv) {
   ++i;
   if (i >= argc) return Usage(a->DosName, "no file pattern given");
 
+  // "-r=<list>" after a file pattern packs that pattern's directory as a
+  // tree: the files the list (a DOS path) names, one path below the
+  // directory a line, stored with those paths. The program's scan made the
+  // list, so that the archive holds exactly the files it checks for.
   // "-x<pattern>" among the file patterns leaves out the files whose names
   // match it, as the DOS archivers' exclusion switch did; "-x=<name>" the
   // file of exactly that host name (no DOS name begins with "=") among
@@ -172,7 +180,26 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) {
     if (std::string_view(argv[i]).substr(0, 2) == "-x") continue;
     std::size_t before = files.size();
-    int err = AddMatchingFiles(argv[i], archive, files);
+    int err = dos::Ok;
+    if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 3) == TreeListSwitch) {
+      // The pattern's directory as a tree: the files its list names.
+      const char* list = argv[++i] + 3;
+      std::string listHost, text, problem;
+      err = dos::ToHostPath(list, listHost);
+      if (err == dos::Ok) err = dos::ReadHostFile(listHost, text);
+      if (err != dos::Ok) {
+        std::fprintf(stderr, "%s: cannot read the list %s: %s\n", a->DosName, list, ErrorText(err));
+        return 2;
+      }
+      if (AddListedFiles(argv[i - 1], text, files, problem) == dos::InvalidData) {
+        std::fprintf(stderr, "%s: the list %s is not one of a tree: %s\n", a->DosName, list, problem.c_str());
+        return 2;
+      }
+    } else if (std::string_view(argv[i]).substr(0, 3) == TreeListSwitch) {
+      return Usage(a->DosName, "a list (-r=) follows the file pattern of its tree");
+    } else {
+      err = AddMatchingFiles(argv[i], archive, files);
+    }
     if (err != dos::Ok) {
       std::fprintf(stderr, "%s: warning: cannot search %s: %s\n", a->DosName, argv[i], ErrorText(err));
     } else if (files.size() == before) {
@@ -183,6 +210,7 @@ int main(int argc, char** argv) {
   std::size_t at = 0;
   std::erase_if(files, [&](const HostFile& f) {
     const bool byName = named[at++];
+    if (f.KeepPath) return false;  // a tree's list is exactly what is packed
     for (std::string_view x : excludedNames)
       if (!byName && f.Name == x) return true;
     for (std::string_view x : excluded)
@@ -204,8 +232,9 @@ int main(int argc, char** argv) {
     // lha's backup copy is removed after its run: lha never replaces us,
     // nor does a last run whose status could hide an earlier warning.
     bool last = &batch == &batches.back() && a->Kind != BridgeKind::Lha && unread == 0;
-    int status = RunHost(*a, HostCommand(*a, switches, archive, batch),
-                         a->RunsInFileDir ? batch.front().Dir.c_str() : nullptr, last);
+    const bool inDir = a->RunsInFileDir || batch.front().KeepPath;
+    int status = RunHost(*a, HostCommand(*a, switches, archive, batch), inDir ? batch.front().Dir.c_str() : nullptr,
+                         last);
     // After a failed run the copy may be all that is left of the old archive.
     if (a->Kind == BridgeKind::Lha && !hadBackup && status == 0) dos::RemoveHostFile(backup);
     if (status != 0 && IsUnreadStatus(*a, status)) {

@@ -67,3 +67,47 @@ void WholeDirectoriesAsPattern(std::vector<HostFile>& files) {
   }
   files = std::move(out);
 }
+
+namespace {
+
+// Why path cannot be a tree list's path, or null when it can.
+const char* ListedPathProblem(std::string_view path) {
+  if (path.empty()) return "an empty line";
+  if (path.front() == '/') return "an absolute path";
+  for (char c : path)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return "an empty, \".\" or \"..\" component";
+    start = end + 1;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int AddListedFiles(std::string_view pattern, std::string_view text, std::vector<HostFile>& files,
+                   std::string& problem) {
+  const std::size_t cut = pattern.find_last_of("\\/:");
+  std::string_view dir = cut == std::string_view::npos ? std::string_view() : pattern.substr(0, cut + 1);
+  if (dir.empty()) dir = ".";
+  std::string hostDir;
+  if (int err = dos::ToHostPath(dir, hostDir)) return err;
+  while (hostDir.size() > 1 && hostDir.back() == '/') hostDir.pop_back();
+  std::size_t pos = 0, line = 1;
+  for (; pos < text.size(); ++line) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view path = text.substr(pos, end - pos);
+    if (const char* why = ListedPathProblem(path)) {
+      problem = "line " + std::to_string(line) + ": " + why;
+      return dos::InvalidData;
+    }
+    files.push_back(HostFile{hostDir, std::string(path), true});
+    pos = end + 1;
+  }
+  return dos::Ok;
+}

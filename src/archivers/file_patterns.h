@@ -7,10 +7,13 @@
 #include <string_view>
 #include <vector>
 
-// One file to pack: the host directory it lies in and its name there.
+// One file to pack: the host directory it lies in and its name there; or,
+// for a file of a tree (KeepPath), the tree's top and the file's path below
+// it ("Doors/LORD/Lord.Dat"), which the archive stores.
 struct HostFile {
   std::string Dir;
   std::string Name;
+  bool KeepPath = false;
   std::string Path() const { return Dir == "/" ? "/" + Name : Dir + "/" + Name; }
 };
 
@@ -21,6 +24,17 @@ struct HostFile {
 // Returns 0 and appends what it found (possibly nothing), or the DOS error
 // of a directory that cannot be reached.
 int AddMatchingFiles(std::string_view pattern, const std::string& skip, std::vector<HostFile>& files);
+
+// The files of a tree list: text holds one path a line (LF after each),
+// relative to the directory part of pattern (a DOS path; its last
+// component, the mask, is not looked at again: the list is what a scan of
+// the tree found), host names joined by "/". Each is appended as a
+// KeepPath file of that directory, in the list's order. Returns 0; the DOS
+// error of a directory that cannot be reached; or dos::InvalidData with
+// the line in problem when a path is empty, absolute, holds a control
+// character or an empty, "." or ".." component (the list is no tree's).
+int AddListedFiles(std::string_view pattern, std::string_view text, std::vector<HostFile>& files,
+                   std::string& problem);
 
 // arj reads the whole directory again for every name it is given, so a
 // directory of n files costs it n * n entries read. Where the files taken

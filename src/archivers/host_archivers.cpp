@@ -20,7 +20,10 @@
 // The host archiver is looked for on the host PATH, then in /usr/bin and
 // /bin, so that a PATH cut down by cron or systemd still finds it.
 // Files go as absolute host paths (which never begin with "-"), except for
-// lha, which gets names in its working directory.
+// lha, which gets names in its working directory. A tree's files go as
+// their paths below the tree's top, the working directory of the run, and
+// the switch that drops paths (zip -j, arj -e, rar -ep) is left off: the
+// archive stores "Doors/LORD/Lord.Dat".
 #include "archivers/host_archivers.h"
 
 #include "platform/host_program.h"
@@ -94,14 +97,20 @@ bool IsUnreadStatus(const HostArchiver& a, int status) {
 std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<std::string>& switches,
                                      const std::string& archive, const std::vector<HostFile>& files) {
   std::vector<std::string> cmd{HostProgramFile(a)};
+  // A tree's files are named by their paths below the working directory,
+  // and the archiver keeps those paths: its switch that drops them is left off.
+  const bool keepPath = !files.empty() && files.front().KeepPath;
   switch (a.Kind) {
     case BridgeKind::PkZip:
-      cmd.insert(cmd.end(), {"-j", "-nw"});
+      if (!keepPath) cmd.push_back("-j");
+      cmd.push_back("-nw");
       cmd.insert(cmd.end(), switches.begin(), switches.end());
       cmd.insert(cmd.end(), {archive, "--"});
       break;
     case BridgeKind::Arj:
-      cmd.insert(cmd.end(), {"a", "-e", "-y", "-i", "-2h", "-2d"});
+      cmd.push_back("a");
+      if (!keepPath) cmd.push_back("-e");
+      cmd.insert(cmd.end(), {"-y", "-i", "-2h", "-2d"});
       cmd.insert(cmd.end(), switches.begin(), switches.end());
       cmd.insert(cmd.end(), {"--", archive});
       break;
@@ -110,11 +119,13 @@ std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<st
       for (const HostFile& f : files) cmd.push_back(f.Name);
       return cmd;
     case BridgeKind::Rar:
-      cmd.insert(cmd.end(), {"a", "-ep", "-y"});
+      cmd.push_back("a");
+      if (!keepPath) cmd.push_back("-ep");
+      cmd.push_back("-y");
       cmd.insert(cmd.end(), switches.begin(), switches.end());
       cmd.insert(cmd.end(), {"--", archive});
       break;
   }
-  for (const HostFile& f : files) cmd.push_back(f.Path());
+  for (const HostFile& f : files) cmd.push_back(keepPath ? f.Name : f.Path());
   return cmd;
 }

@@ -18,6 +18,7 @@
 #include "backup/area_scan.h"
 #include "config/backup_area.h"
 #include "config/backup_names.h"
+#include "config/settings.h"
 #include "backup/backup_dir.h"
 #include "backup/left_out_text.h"
 #include "backup/member_times.h"
@@ -41,6 +42,8 @@
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "runtime/run_error.h"
+
+#include <unordered_set>
 
 namespace {
 
@@ -130,7 +133,33 @@ std::string AreaReuseKey(const BackupConfig& config, const HostConfig& hostCfg, 
   return key;
 }
 
+TreeBounds AreaTreeBounds(const BackupConfig& config, const HostConfig& hostCfg, int area,
+                          std::string_view backupDir) {
+  TreeBounds bounds;
+  const std::string_view dir = AreaDirectory(config, hostCfg, area);
+  dos::DirId id;
+  for (int other = 1; other <= AreaCount; ++other)
+    if (other != area && AreaIsEnabled(config, other) && dos::DirIdOf(AreaDirectory(config, hostCfg, other), id) == 0)
+      bounds.LeaveOut.push_back(id);
+  if (dos::DirIdOf(backupDir, id) == 0) bounds.LeaveOut.push_back(id);
+  if (dos::SameEntry(dir.empty() ? "." : dir, backupDir)) bounds.OwnDirs = OwnDirPatterns();
+  return bounds;
+}
+
 namespace {
+
+// The name of a tree's list in its private directory, and of the list of
+// the copies made with another time.
+constexpr std::string_view TreeListName = "Files.Lst", RestampListName = "Restamp.Lst";
+constexpr std::string_view TreeListSwitch = "-r=";
+
+// Writes the names (paths below the tree's top, "/" between) one a line
+// into list, a new file; 0 or the DOS error.
+int WriteTreeList(const std::string& list, const std::vector<std::string_view>& names) {
+  std::string text;
+  for (std::string_view n : names) (text += n) += '\n';
+  return dos::WriteRecordAtomic(list, text.data(), text.size());
+}
 
 // "Data Directory": the slot's label, which the report lines begin with.
 std::string Label(int area) { return std::string(Area(area).Label); }
@@ -228,6 +257,9 @@ std::vector<std::pair<std::string, std::string>> Restamped(const std::string& la
     if (restampDir.Empty() && dos::MakeTempDir(workDir, CarryDirPrefix, restampDir) != 0) break;
     const std::string name(kept.Name(i));
     const std::string copy = std::string(restampDir.View()) + "\\" + name;
+    // A tree's file keeps its path below the copies' directory.
+    for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+      dos::MakeDir(std::string(restampDir.View()) + "\\" + name.substr(0, slash));
     if (dos::CopyEntry(dir, name, copy) != 0 || dos::SetFileTimeNs(copy, nearest) != 0) continue;
     copies.emplace_back(name, copy);
     RunLine(LineKind::Warning, label + ": " + ShownName(name) + ": its time " + StampText(t) +
@@ -307,7 +339,8 @@ bool TakeReusedCopy(ChildRunner& runner, const BackupConfig& config, PreviousLis
 }  // namespace
 
 void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverTable& archivers,
-                  std::string_view baseName, ChildRunner& runner, BackupOutcome& outcome, AreaReuse* reuse) {
+                  std::string_view baseName, ChildRunner& runner, BackupOutcome& outcome, AreaReuse* reuse,
+                  const SubdirChoice& subdirs) {
   if (!DirExists(config.BackupPath.View())) MakeBackupPath(config.BackupPath.View());
   const ArchiverEntry& row = ArchiverRow(archivers, config.ArchiverIndex);
   LString<12> program = row.Program;
@@ -360,13 +393,18 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     if (dos::SameEntry(dir.empty() ? "." : dir, backupDir)) exclude = OwnFilePatterns(ext, baseName);
     // A directory text without its separator is looked at by no step.
     const bool whole = DirectoryTextWhole(dir);
-    const AreaScan scan = whole ? ScanArea(dir, AreaMask(config, area), exclude) : AreaScan{};
+    const bool tree = AreaInSet(subdirs.Included, area);
+    const AreaScan scan = !whole ? AreaScan{}
+                          : tree ? ScanAreaTree(dir, AreaMask(config, area), exclude,
+                                                AreaTreeBounds(config, hostCfg, area, backupDir))
+                                 : ScanArea(dir, AreaMask(config, area), exclude);
     report.Files = scan.Files.size();
     report.Bytes = scan.Bytes;
     report.Subdirs = scan.Subdirs;
     report.Special = scan.Special;
     report.Own = scan.Own;
-    if (whole && scan.Error == 0) WarnLeftOut(Label(area), HostPathText(dir), scan, covered);
+    if (whole && scan.Error == 0)
+      WarnLeftOut(Label(area), HostPathText(dir), scan, covered, AreaInSet(subdirs.Declined, area));
 
     if (!whole) {
       outcome.Fail(area, FailCause::DamagedRecord, {}, DamagedDirectoryText(area, dir));
@@ -396,18 +434,43 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
         outcome.ReusedFrom = last.ArchiveName;
       } else {
         CommandTail tail = AreaTail(config, hostCfg, row, area, workDir);
+        LString<255> restampDir{}, treeDir{};
+        const auto restamped = Restamped(Label(area), dir, outcome.WorkDir, kept, ext, restampDir);
+        bool listed = true;
+        if (scan.Tree) {
+          // The tree's files by their paths, the copies with another time
+          // as a tree of their own in their place.
+          std::unordered_set<std::string_view> copied;
+          std::vector<std::string_view> names, copies;
+          for (const auto& [name, copy] : restamped) copies.push_back(*copied.insert(name).first);
+          names.reserve(kept.size());
+          for (std::size_t i = 0; i < kept.size(); ++i)
+            if (!copied.count(kept.Name(i))) names.push_back(kept.Name(i));
+          listed = dos::MakeTempDir(outcome.WorkDir, CarryDirPrefix, treeDir) == 0 &&
+                   WriteTreeList(std::string(treeDir.View()) + "\\" + std::string(TreeListName), names) == 0 &&
+                   (copies.empty() ||
+                    WriteTreeList(std::string(treeDir.View()) + "\\" + std::string(RestampListName), copies) == 0);
+          tail.AddArg(std::string(TreeListSwitch) + std::string(treeDir.View()) + "\\" + std::string(TreeListName));
+          if (!copies.empty()) {
+            tail.AddArg(std::string(restampDir.View()) + "\\*.*");
+            tail.AddArg(std::string(TreeListSwitch) + std::string(treeDir.View()) + "\\" +
+                        std::string(RestampListName));
+          }
+        }
         for (const std::string& x : exclude) {
           tail.Text.Append(" -x");
           tail.Text.Append(x);
           tail.AddArg("-x" + x);
         }
-        for (const OmittedFile& f : report.Omitted) tail.AddArg("-x=" + f.Name);
-        LString<255> restampDir{};
-        for (const auto& [name, copy] : Restamped(Label(area), dir, outcome.WorkDir, kept, ext, restampDir)) {
-          tail.AddArg("-x=" + name);  // the copy goes in its place
-          tail.AddArg(copy);
+        if (!scan.Tree) {
+          for (const OmittedFile& f : report.Omitted) tail.AddArg("-x=" + f.Name);
+          for (const auto& [name, copy] : restamped) {
+            tail.AddArg("-x=" + name);  // the copy goes in its place
+            tail.AddArg(copy);
+          }
         }
-        const ChildRun run = RunArchiver(runner, config.ArchiverPath.View(), program.View(), tail);
+        const ChildRun run = listed ? RunArchiver(runner, config.ArchiverPath.View(), program.View(), tail)
+                                    : RunOf(dos::DiskWriteError, 0);
         const bool unread = !run.Succeeded() && SaysFilesUnread(ext, run);
         if (!run.Succeeded() && !unread)
           outcome.Fail(area, run);
@@ -416,6 +479,7 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
         else
           VerifyAreaArchive(runner, area, archive, dir, kept, unread ? &run : nullptr, outcome);
         if (!restampDir.Empty()) dos::RemoveTempDir(restampDir.View());
+        if (!treeDir.Empty()) dos::RemoveTempDir(treeDir.View());
         // The last backed-up copies of the files left out stay restorable.
         if (report.Result == SlotResult::Done && !report.Omitted.empty()) {
           const OmittedCarry carry{previous, AreaArchiveName(area, ext), archive, outcome.WorkDir,

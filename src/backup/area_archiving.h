@@ -2,9 +2,11 @@
 // area_archiving.h: one archive per backup area in the backup directory.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "backup/archiver_run.h"
+#include "backup/area_scan.h"
 #include "backup/backup_outcome.h"
 #include "backup/child_runner.h"
 #include "backup/reuse_state.h"
@@ -27,6 +29,19 @@
 // OwnFilePatterns, baseName the combined archive's) are left out. Nothing
 // in the backup directory itself is removed. Every slot's result goes into
 // outcome; the current directory is left as it was.
+//
+// An area of subdirs.Included is packed as a tree (ScanAreaTree within
+// AreaTreeBounds): every file below its directory that the mask matches,
+// stored with its path below it. The bridge learns it from "-r=LIST" after
+// the file pattern in its arguments (the tail's text stays the table's):
+// LIST, a file in a private directory of the backup directory, names the
+// scan's files one path a line, so that the archive holds exactly what is
+// read back. An area of subdirs.Declined is not recursed and its
+// subdirectories are not warned about: the sysop chose so.
+struct SubdirChoice {
+  std::uint16_t Included = 0;  // area n (1..10) is bit n-1, as in Settings
+  std::uint16_t Declined = 0;
+};
 // With reuse (unless reuse->Full or the state file says a full run is
 // due): an area whose key and files are exactly those the state file
 // (reuse_state.h) holds for it, and whose copy the previous combined
@@ -37,7 +52,7 @@
 // all its files, none changed meanwhile.
 void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverTable& archivers,
                   std::string_view baseName, ChildRunner& runner, BackupOutcome& outcome,
-                  AreaReuse* reuse = nullptr);
+                  AreaReuse* reuse = nullptr, const SubdirChoice& subdirs = {});
 
 // What makes area 1..10 what it is beyond its files: its directory and
 // mask, the archiver (path, program, switches, extension) and settings
@@ -45,6 +60,13 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
 // a copy only under the same key.
 std::string AreaReuseKey(const BackupConfig& config, const HostConfig& hostCfg, const ArchiverEntry& row,
                          int area, std::string_view settings);
+
+// What area 1..10's tree leaves out: the directories of the other enabled
+// areas and the backup directory (backupDir, a DOS path), and where the
+// area's directory is the backup directory, the program's own directories
+// in it.
+TreeBounds AreaTreeBounds(const BackupConfig& config, const HostConfig& hostCfg, int area,
+                          std::string_view backupDir);
 
 // The directory of area 1..10: the host's home for Main, a field of the
 // host's record for the other host areas, the extra paths for the last two.

@@ -4,6 +4,8 @@
 // files the archiver is handed.
 #include "backup/area_scan.h"
 
+#include <algorithm>
+
 #include "config/backup_area.h"
 #include "platform/cp437.h"
 #include "platform/dos_fs.h"
@@ -66,16 +68,71 @@ struct AreaVisitor : dos::ScanVisitor {
   }
 };
 
-}  // namespace
+// The tree's entries sorted the same way, with its bounds.
+struct TreeAreaVisitor : dos::TreeVisitor {
+  AreaScan& Scan;
+  const std::vector<std::string>& Exclude;
+  const TreeBounds& Bounds;
+  std::string dosName_;  // room for a name's DOS form
+  TreeAreaVisitor(AreaScan& scan, const std::vector<std::string>& exclude, const TreeBounds& bounds)
+      : Scan(scan), Exclude(exclude), Bounds(bounds) {}
+  static bool AtTop(std::string_view name) { return name.find('/') == std::string_view::npos; }
+  void Entry(std::string_view name, dos::EntryKind kind, const dos::FileStamp& stamp) override {
+    if (kind != dos::EntryKind::File) {
+      Scan.Special.Add(name);
+      return;
+    }
+    if (AtTop(name))
+      for (const std::string& x : Exclude)
+        if (dos::HostNameMatch(x, name)) {
+          Scan.Own.Add(name);
+          return;
+        }
+    Scan.Bytes += stamp.Size;
+    Scan.Files.Add(name, stamp);
+    if (!AtTop(name)) ++Scan.FilesBelow;
+    if (!cp437::IsAscii(name) && !cp437::NameFromUtf8(name, dosName_)) Scan.Unshown.Add(name);
+  }
+  bool Enter(std::string_view name, const dos::DirId& id) override {
+    bool leave = std::find(Bounds.LeaveOut.begin(), Bounds.LeaveOut.end(), id) != Bounds.LeaveOut.end();
+    if (AtTop(name))
+      for (const std::string& x : Bounds.OwnDirs) leave = leave || dos::HostNameMatch(x, name);
+    if (leave) {
+      Scan.Covered.Add(name);
+      return false;
+    }
+    ++Scan.SubdirsIncluded;
+    return true;
+  }
+  void LinkToDirectory(std::string_view name) override { Scan.DirLinks.Add(name); }
+  void Unreadable(std::string_view name, int) override { Scan.Unreadable.Add(name); }
+};
 
-AreaScan ScanArea(std::string_view dir, std::string_view mask, const std::vector<std::string>& exclude) {
-  AreaScan scan;
-  // A directory text always ends in a separator; one that does not (a
-  // damaged record) still names a directory, never a name pattern in the
-  // current one.
+// A directory text always ends in a separator; one that does not (a
+// damaged record) still names a directory, never a name pattern in the
+// current one.
+std::string AreaPattern(std::string_view dir, std::string_view mask) {
   std::string pattern(dir);
   if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
   pattern += mask;
+  return pattern;
+}
+
+}  // namespace
+
+AreaScan ScanAreaTree(std::string_view dir, std::string_view mask, const std::vector<std::string>& exclude,
+                      const TreeBounds& bounds) {
+  AreaScan scan;
+  scan.Tree = true;
+  TreeAreaVisitor visitor(scan, exclude, bounds);
+  scan.Error = dos::ScanTree(AreaPattern(dir, mask), visitor);
+  if (scan.Error != 0) scan.Files = ScannedFiles{};
+  return scan;
+}
+
+AreaScan ScanArea(std::string_view dir, std::string_view mask, const std::vector<std::string>& exclude) {
+  AreaScan scan;
+  const std::string pattern = AreaPattern(dir, mask);
   AreaVisitor visitor(scan, exclude);
   scan.Error = dos::ScanDirectory(pattern, visitor);
   if (scan.Error != 0) scan.Files = ScannedFiles{};

@@ -52,13 +52,20 @@ struct LeftOut {
 
 struct AreaScan {
   int Error = 0;                   // 0, or the DOS error of the search (3 missing, 15 drive, 5 denied)
-  ScannedFiles Files;              // the files to pack, in name order
+  ScannedFiles Files;              // the files to pack, in name order (a tree: relative names, "/" between)
   std::uint64_t Bytes = 0;         // their sizes added up
-  LeftOut Subdirs;                 // subdirectories (an area is never recursed)
+  LeftOut Subdirs;                 // subdirectories not included (an area not recursed: all of them)
   LeftOut Special;                 // FIFOs, sockets, devices, dangling links
   LeftOut Own;                     // names matching one of the exclusions
   LeftOut Unshown;                 // files to pack whose host names code page 437 cannot
                                    // show (packed all the same; no DOS program sees them)
+  // A tree (ScanAreaTree) only:
+  bool Tree = false;
+  int SubdirsIncluded = 0;         // subdirectories walked, at every level
+  std::size_t FilesBelow = 0;      // of Files, those in a subdirectory
+  LeftOut Covered;                 // subdirectories left to another area or the backup set
+  LeftOut DirLinks;                // links to directories, not followed
+  LeftOut Unreadable;              // subdirectories that could not be read
 };
 
 // Scan dir (a DOS directory ending in "\" or "/", or empty for the current
@@ -67,3 +74,22 @@ struct AreaScan {
 // exclude are counted in Own, not in Files or Subdirs.
 AreaScan ScanArea(std::string_view dir, std::string_view mask,
                   const std::vector<std::string>& exclude = {});
+
+// What a tree scan leaves out besides: the directories (by identity,
+// however named) that other areas of the run back up and the backup
+// directory, with all below them; and, in the top directory only, the
+// subdirectories whose names match OwnDirs (the run's private directories
+// where the area is the backup directory).
+struct TreeBounds {
+  std::vector<dos::DirId> LeaveOut;
+  std::vector<std::string> OwnDirs;  // DOS patterns
+};
+
+// The same for an area whose subdirectories are included: every file below
+// dir whose own name matches mask, at every level, named relative to dir
+// ("Doors/LORD/Lord.Dat"); exclude applies to the names in dir itself.
+// Links to directories are not followed (DirLinks), subdirectories within
+// bounds are not entered (Covered), special files are counted at every
+// level (Special, by relative name).
+AreaScan ScanAreaTree(std::string_view dir, std::string_view mask, const std::vector<std::string>& exclude,
+                      const TreeBounds& bounds);

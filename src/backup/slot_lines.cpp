@@ -109,10 +109,21 @@ LeftOut UncoveredSubdirs(std::string_view hostDir, const LeftOut& found, const s
 }
 
 void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaScan& scan,
-                 const std::vector<std::string>& covered) {
+                 const std::vector<std::string>& covered, bool declined) {
   const std::string where = std::string(label) + " (" + std::string(hostDir) + "): ";
+  if (scan.DirLinks.Count > 0)
+    RunLine(LineKind::Warning, where + std::to_string(scan.DirLinks.Count) +
+                                   (scan.DirLinks.Count == 1 ? " link to a directory is" : " links to directories are") +
+                                   (scan.DirLinks.Count == 1 ? " not followed, what it leads to is" : " not followed, what they lead to is") +
+                                   " not included: " + scan.DirLinks.Shown());
+  if (scan.Unreadable.Count > 0)
+    RunLine(LineKind::Warning, where + std::to_string(scan.Unreadable.Count) +
+                                   (scan.Unreadable.Count == 1 ? " subdirectory" : " subdirectories") +
+                                   " could not be read, the files in " +
+                                   (scan.Unreadable.Count == 1 ? "it" : "them") + " are not included: " +
+                                   scan.Unreadable.Shown());
   // The subdirectories that other areas back up are not left out.
-  const LeftOut subdirs = UncoveredSubdirs(hostDir, scan.Subdirs, covered);
+  const LeftOut subdirs = declined ? LeftOut{} : UncoveredSubdirs(hostDir, scan.Subdirs, covered);
   if (subdirs.Count > 0)
     RunLine(LineKind::Warning,
             where + std::to_string(subdirs.Count) +

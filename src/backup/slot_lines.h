@@ -26,8 +26,14 @@ LeftOut UncoveredSubdirs(std::string_view hostDir, const LeftOut& found, const s
 
 // A third warning, for the files that are packed although code page 437
 // cannot show their names (UnshownText).
+//
+// A tree (an area whose subdirectories are included) warns instead of the
+// links to directories it did not follow and the subdirectories it could
+// not read; its special files are named by their paths. declined: the
+// sysop chose to leave this area's subdirectories out, and is not told
+// again.
 void WarnLeftOut(std::string_view label, std::string_view hostDir, const AreaScan& scan,
-                 const std::vector<std::string>& covered);
+                 const std::vector<std::string>& covered, bool declined = false);
 
 // What a line says of the files whose host names code page 437 cannot show:
 // how many, that they are backed up all the same but no DOS program sees

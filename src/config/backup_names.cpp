@@ -122,3 +122,7 @@ std::vector<std::string> OwnFilePatterns(ArchiveExt ext, std::string_view baseNa
   patterns.push_back(std::string(CarryDirPrefix) + "*");
   return patterns;
 }
+
+std::vector<std::string> OwnDirPatterns() {
+  return {std::string(WorkDirPrefix) + "*", std::string(CarryDirPrefix) + "*"};
+}

@@ -108,3 +108,8 @@ inline constexpr std::string_view StateFileName = "QmBackup.Sta";
 // are made in the work directory only, so a file of such a name in the
 // backup directory is the host's, and is packed like any other.
 std::vector<std::string> OwnFilePatterns(ArchiveExt ext, std::string_view baseName);
+
+// The program's own directories, as DOS wildcard patterns: the run's work
+// directories and the private directories of carried copies, which a tree
+// of an area whose directory is the backup directory leaves out.
+std::vector<std::string> OwnDirPatterns();

@@ -52,10 +52,9 @@ constexpr std::array Rows{
             "rclone remote and path that receives a copy of every new combined archive", &Settings::Offsite),
     TextRow("metrics_file", SettingKind::Path,
             "file that receives the run's metrics in the Prometheus text format", &Settings::MetricsFile),
-    NotYetUsed(AreasRow("subdirectories", "areas whose subdirectories are backed up as well",
-                        &Settings::Subdirectories)),
-    NotYetUsed(AreasRow("no_subdirectories", "areas whose subdirectories are never backed up",
-                        &Settings::NoSubdirectories)),
+    AreasRow("subdirectories", "areas whose subdirectories are backed up as well", &Settings::Subdirectories),
+    AreasRow("no_subdirectories", "areas whose subdirectories are left out without a warning",
+             &Settings::NoSubdirectories),
     NumberRow("full_every", "7", 1, 365, "runs from one full rebuild of the area archives to the next (1: every run)",
               &Settings::FullEvery),
 };
@@ -205,6 +204,19 @@ std::string_view NextLine(std::string_view text, std::size_t& pos) {
   return line;
 }
 
+// The two lists an area may not be in at once: its subdirectories are
+// either included or not.
+constexpr std::string_view IncludedKey = "subdirectories", ExcludedKey = "no_subdirectories";
+
+// The areas both lists name, by their names split by commas; empty when none.
+std::string AreasInBoth(const Settings& settings) {
+  std::string names;
+  for (int area = 1; area <= AreaCount; ++area)
+    if (AreaInSet(settings.Subdirectories, area) && AreaInSet(settings.NoSubdirectories, area))
+      (names += names.empty() ? "" : ", ") += AreaName(area);
+  return names;
+}
+
 bool IsSettingLine(std::string_view line) {
   const std::string_view trimmed = Trimmed(line);
   return !trimmed.empty() && trimmed.front() != '#';
@@ -270,6 +282,11 @@ bool ReadSettings(std::string_view text, std::string_view fileName, const EnvLoo
   for (const SettingRow& row : Rows) Store(row, settings, row.Default);
 
   std::array<unsigned, Rows.size()> lineOf{};  // where each key was set, 0: not yet
+  // Where each key's value came from, for a refusal that names two keys,
+  // and in which order: a file line by its number, the environment last.
+  std::array<std::string, Rows.size()> whereOf;
+  std::array<unsigned, Rows.size()> orderOf{};
+  const auto rowIndex = [](const SettingRow& row) { return static_cast<std::size_t>(&row - Rows.data()); };
   std::size_t pos = 0;
   for (unsigned number = 1; pos < text.size(); ++number) {
     const std::string_view line = NextLine(text, pos);
@@ -295,6 +312,8 @@ bool ReadSettings(std::string_view text, std::string_view fileName, const EnvLoo
       return false;
     }
     seen = number;
+    whereOf[rowIndex(*row)] = refusal.Where;
+    orderOf[rowIndex(*row)] = number;
     if (std::string problem = SettingProblem(*row, value); !problem.empty()) {
       refusal.Reason = std::string(key) + ": " + problem;
       return false;
@@ -313,6 +332,20 @@ bool ReadSettings(std::string_view text, std::string_view fileName, const EnvLoo
       return false;
     }
     Store(row, settings, trimmed);
+    whereOf[rowIndex(row)] = variable + " (environment)";
+    orderOf[rowIndex(row)] = ~0u;
+  }
+  if (const std::string both = AreasInBoth(settings); !both.empty()) {
+    // Named where the later of the two was set, with the other's place.
+    const std::size_t in = rowIndex(*FindSetting(IncludedKey)), out = rowIndex(*FindSetting(ExcludedKey));
+    const bool outLater = orderOf[out] >= orderOf[in];
+    const std::size_t later = outLater ? out : in, earlier = outLater ? in : out;
+    refusal.Where = whereOf[later];
+    refusal.Reason = both + (both.find(',') == std::string::npos ? " is" : " are") + " in " +
+                     std::string(Rows[later].Key) + " and in " + std::string(Rows[earlier].Key) + " (" +
+                     whereOf[earlier] + "): an area's subdirectories are either included or not; name " +
+                     (both.find(',') == std::string::npos ? "it" : "each") + " in one of the two";
+    return false;
   }
   refusal = SettingsRefusal{};
   return true;

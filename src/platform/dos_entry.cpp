@@ -16,11 +16,23 @@
 namespace dos {
 namespace {
 
+// A host name, or host names joined by "/" (a path below dir): none
+// empty, none "." or "..".
+bool IsNameBelow(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return false;
+  for (std::size_t start = 0; start <= name.size();) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // The host path of hostName in dir; the name is never parsed as DOS text.
 int EntryPath(std::string_view dir, std::string_view hostName, std::string& path) {
-  if (dir.find('\0') != std::string_view::npos || hostName.find('\0') != std::string_view::npos ||
-      hostName.find('/') != std::string_view::npos || hostName.empty())
-    return FileNotFound;
+  if (dir.find('\0') != std::string_view::npos || !IsNameBelow(hostName)) return FileNotFound;
   std::string hostDir;
   if (int err = ToHostPath(dir.empty() ? std::string_view(".") : dir, hostDir)) return err;
   path = view::HostChild(hostDir, hostName);

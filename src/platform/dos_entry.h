@@ -12,6 +12,9 @@
 
 namespace dos {
 
+// hostName is a host name, taken literally, or a path of host names joined
+// by "/" below dir (the file of a tree), none of them empty, "." or "..".
+//
 // The stamp of the regular file hostName (a host name, taken literally) in
 // the DOS directory dir (empty for the current one), links followed. 2 when
 // it is gone or no regular file, 3 when dir cannot be reached.

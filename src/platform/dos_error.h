@@ -12,6 +12,7 @@ enum DosError : int {
   AccessDenied = 5,
   NotEnoughMemory = 8,
   InvalidFormat = 11,
+  InvalidData = 13,      // a file of ours whose content is not what it must be
   InvalidDrive = 15,
   NotSameDevice = 17,
   NoMoreFiles = 18,

@@ -84,6 +84,118 @@ int ScanDirectory(std::string_view pattern, ScanVisitor& visitor) {
   return Ok;
 }
 
+namespace {
+
+// One directory of a tree scan, read through its open descriptor fd (which
+// it closes); prefix is its name below the top ("" or ending in "/").
+struct TreeWalk {
+  std::string_view Mask;
+  TreeVisitor& Visitor;
+  std::vector<DirId> Above;  // the directories on the way down
+
+  void Walk(int fd, const std::string& prefix) {
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+      ::close(fd);
+      return;
+    }
+    struct Item {
+      std::string Name;
+      EntryKind Kind;
+      FileStamp Stamp;
+      bool Link;  // a link to a directory
+    };
+    std::vector<Item> files, dirs;
+    struct stat st;
+    while (dirent* e = ::readdir(d)) {
+      const std::string_view n(e->d_name);
+      if (n == "." || n == "..") continue;
+      const bool matches = !Mask.empty() && HostNameMatch(Mask, n);
+      // A plain file the mask leaves out needs no look at all.
+      if (!matches && e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+      if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+      if (S_ISDIR(st.st_mode)) {
+        dirs.push_back(Item{std::string(n), EntryKind::Directory, {}, false});
+        continue;
+      }
+      if (S_ISLNK(st.st_mode)) {
+        if (::fstatat(fd, e->d_name, &st, 0) != 0) {
+          if (matches) files.push_back(Item{std::string(n), EntryKind::DanglingLink, {}, false});
+        } else if (S_ISDIR(st.st_mode)) {
+          dirs.push_back(Item{std::string(n), EntryKind::Directory, {}, true});
+        } else if (matches) {
+          files.push_back(Item{std::string(n), S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Special,
+                               S_ISREG(st.st_mode) ? StampFrom(st) : FileStamp{}, false});
+        }
+        continue;
+      }
+      if (!matches) continue;
+      files.push_back(Item{std::string(n), S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Special,
+                           S_ISREG(st.st_mode) ? StampFrom(st) : FileStamp{}, false});
+    }
+    const auto byName = [](const Item& a, const Item& b) { return view::NameOrder(a.Name, b.Name); };
+    std::sort(files.begin(), files.end(), byName);
+    std::sort(dirs.begin(), dirs.end(), byName);
+    for (const Item& f : files) Visitor.Entry(prefix + f.Name, f.Kind, f.Stamp);
+    for (const Item& sub : dirs) {
+      const std::string name = prefix + sub.Name;
+      if (sub.Link) {
+        Visitor.LinkToDirectory(name);
+        continue;
+      }
+      // Opened without following a link: a directory swapped for one since
+      // it was looked at is not entered.
+      const int child = ::openat(::dirfd(d), sub.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child < 0) {
+        const int err = errno;
+        if (err != ENOENT && err != ENOTDIR && err != ELOOP) Visitor.Unreadable(name, view::FromErrno(err, PathNotFound));
+        continue;
+      }
+      struct stat cs;
+      DirId id;
+      if (::fstat(child, &cs) == 0) id = DirId{static_cast<std::uint64_t>(cs.st_dev), static_cast<std::uint64_t>(cs.st_ino)};
+      if (std::find(Above.begin(), Above.end(), id) != Above.end() || !Visitor.Enter(name, id)) {
+        ::close(child);
+        continue;
+      }
+      Above.push_back(id);
+      Walk(child, name + "/");
+      Above.pop_back();
+    }
+    ::closedir(d);
+  }
+};
+
+}  // namespace
+
+int ScanTree(std::string_view pattern, TreeVisitor& visitor) {
+  if (pattern.find('\0') != std::string_view::npos) return PathNotFound;
+  std::string_view dir, name;
+  view::SplitLast(pattern, dir, name);
+  name = view::NormaliseName(name);
+  view::Resolved r;
+  if (int err = view::Resolve(dir, r)) return err;
+  const std::string hostDir = view::HostOf(r);
+  struct stat st;
+  if (!r.LastExists || ::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PathNotFound;
+  const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return view::FromErrno(errno, PathNotFound);
+  TreeWalk walk{name, visitor, {}};
+  walk.Above.push_back(DirId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+  walk.Walk(fd, "");
+  return Ok;
+}
+
+int DirIdOf(std::string_view path, DirId& id) {
+  std::string host;
+  if (path.find('\0') != std::string_view::npos) return FileNotFound;
+  if (int err = ToHostPath(path.empty() ? std::string_view(".") : path, host)) return err;
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return FileNotFound;
+  id = DirId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return Ok;
+}
+
 int ScanDirectory(std::string_view pattern, std::vector<ScanEntry>& entries) {
   struct Keep : ScanVisitor {
     std::vector<ScanEntry>& Out;

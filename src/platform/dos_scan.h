@@ -60,6 +60,42 @@ int ScanDirectory(std::string_view pattern, ScanVisitor& visitor);
 // The same, kept as records.
 int ScanDirectory(std::string_view pattern, std::vector<ScanEntry>& entries);
 
+// A directory's identity on the host, however it is named or reached.
+struct DirId {
+  std::uint64_t Dev = 0, Ino = 0;
+  bool operator==(const DirId&) const = default;
+};
+// The identity of the directory (or file) at the DOS path, links followed.
+// 2 or 3 when there is none, 15 an invalid drive.
+int DirIdOf(std::string_view path, DirId& id);
+
+// Receives a tree scan's entries. Names are relative to the tree's top,
+// host names joined by "/" ("Doors/LORD/Lord.Dat").
+class TreeVisitor {
+ public:
+  virtual ~TreeVisitor() = default;
+  // An entry whose own name matches the mask: a file (a link to a file
+  // counts as one), a special file or a dangling link.
+  virtual void Entry(std::string_view name, EntryKind kind, const FileStamp& stamp) = 0;
+  // A subdirectory (never a link); false leaves it and all below it out.
+  virtual bool Enter(std::string_view /*name*/, const DirId& /*id*/) { return true; }
+  // A symbolic link to a directory, whatever its name: not followed.
+  virtual void LinkToDirectory(std::string_view /*name*/) {}
+  // A subdirectory that cannot be read (5 denied, 3 gone meanwhile):
+  // nothing below it is seen.
+  virtual void Unreadable(std::string_view /*name*/, int /*error*/) {}
+};
+
+// The tree below the directory part of pattern (a DOS path): in each
+// directory first the entries whose names match the last component of
+// pattern (by the DOS wildcard rules, in name order), then each
+// subdirectory (whatever its name, in name order) as Enter allows, the
+// same way down. Links to directories are never followed, and a directory
+// already on the way down (a loop through a bind mount) is not entered
+// again. Returns what ScanDirectory returns for the top directory; below
+// it, trouble goes to Unreadable and the scan goes on.
+int ScanTree(std::string_view pattern, TreeVisitor& visitor);
+
 // The stamp of the regular file at the DOS path now (links followed).
 // 2 when it is gone or no regular file.
 int StampOf(std::string_view path, FileStamp& stamp);

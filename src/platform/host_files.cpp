@@ -4,6 +4,7 @@
 #include "platform/host_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,30 @@ int ListHostDir(const std::string& dir, std::vector<HostEntry>& entries) {
 bool HostPathExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
+}
+
+int ReadHostFile(const std::string& path, std::string& content) {
+  content.clear();
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return view::FromErrno(errno, FileNotFound);
+  if (!S_ISREG(st.st_mode)) return FileNotFound;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES || errno == EPERM ? AccessDenied : view::FromErrno(errno, FileNotFound);
+  content.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[64 * 1024];
+  int result = Ok;
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result = DiskReadError;
+      break;
+    }
+    content.append(buf, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return result;
 }
 
 void RemoveHostFile(const std::string& path) { ::unlink(path.c_str()); }

@@ -25,6 +25,11 @@ int ListHostDir(const std::string& dir, std::vector<HostEntry>& entries);
 // Something that can be opened is at the host path (a link is followed).
 bool HostPathExists(const std::string& path);
 
+// The whole content of the regular file at the host path (a link is
+// followed). 2 missing, 5 denied, 2 also for what is no regular file (a
+// FIFO is never opened for reading: it would wait for a writer).
+int ReadHostFile(const std::string& path, std::string& content);
+
 // Remove the host file (a link as itself); a missing file is no failure.
 void RemoveHostFile(const std::string& path);
 

@@ -166,8 +166,35 @@ void CheckStorable(std::string_view label, const AreaScan& scan, ArchiveExt ext)
 }
 
 // The area's row; returns the bytes of the files it would pack.
+// What the subdirectories of an area come to, as the run would take them:
+// included (a tree) with how many files are below the top, or not, with how
+// many files they hold, and whether the sysop chose that.
+std::string SubdirText(const AreaScan& scan, const LeftOut& uncovered, const AreaScan* tree, bool declined,
+                       std::string_view area) {
+  std::string text;
+  if (scan.Tree) {
+    text += "; subdirectories included: " + std::to_string(scan.FilesBelow) + " of these files " +
+            (scan.FilesBelow == 1 ? "is" : "are") + " in " +
+            Count(static_cast<std::size_t>(scan.SubdirsIncluded), "subdirectory", "subdirectories");
+    if (scan.DirLinks.Count > 0)
+      text += "; " + Count(scan.DirLinks.Count, "link to a directory", "links to directories") + " not followed (" +
+              scan.DirLinks.Shown() + ")";
+    if (scan.Unreadable.Count > 0)
+      text += "; " + Count(scan.Unreadable.Count, "subdirectory", "subdirectories") + " cannot be read (" +
+              scan.Unreadable.Shown() + ")";
+    return text;
+  }
+  if (uncovered.Count == 0) return text;
+  text += "; " + Count(static_cast<std::size_t>(uncovered.Count), "subdirectory", "subdirectories") +
+          " not included" + (declined ? ", as no_subdirectories chooses" : "") + " (" + uncovered.Shown();
+  if (tree) text += ": " + Count(tree->FilesBelow, "file", "files") + " below";
+  text += ")";
+  if (!declined) text += std::string("; subdirectories = ") + std::string(area) + " would include them";
+  return text;
+}
+
 std::uint64_t CheckArea(const BackupConfig& config, const HostConfig& hostCfg, int area, ArchiveExt ext,
-                        std::string_view baseName) {
+                        std::string_view baseName, const SubdirChoice& subdirs) {
   const std::string_view label = Area(area).Label;
   const std::string_view dir = AreaDirectory(config, hostCfg, area);
   const std::string_view mask = AreaMask(config, area);
@@ -180,7 +207,9 @@ std::uint64_t CheckArea(const BackupConfig& config, const HostConfig& hostCfg, i
   std::vector<std::string> exclude;
   const dos::PathReport backup = dos::ExplainDosPath(config.BackupPath.View());
   if (report.State == dos::PathState::Exists && report.Host == backup.Host) exclude = OwnFilePatterns(ext, baseName);
-  const AreaScan scan = ScanArea(dir, mask, exclude);
+  const TreeBounds bounds = AreaTreeBounds(config, hostCfg, area, config.BackupPath.View());
+  const bool recursed = AreaInSet(subdirs.Included, area);
+  const AreaScan scan = recursed ? ScanAreaTree(dir, mask, exclude, bounds) : ScanArea(dir, mask, exclude);
   if (scan.Error != dos::Ok || report.State != dos::PathState::Exists) {
     std::string text = Shown(dir, report);
     if (report.State == dos::PathState::Exists) text += ": cannot be searched (DOS error " + std::to_string(scan.Error) + ")";
@@ -194,10 +223,12 @@ std::uint64_t CheckArea(const BackupConfig& config, const HostConfig& hostCfg, i
   for (int other = 1; other <= AreaCount; ++other)
     if (AreaIsEnabled(config, other))
       covered.push_back(dos::ExplainDosPath(AreaDirectory(config, hostCfg, other)).Host);
-  const LeftOut subdirs = UncoveredSubdirs(report.Host, scan.Subdirs, covered);
-  if (subdirs.Count > 0)
-    text += "; " + Count(subdirs.Count, "subdirectory", "subdirectories") + " not included (" +
-            subdirs.Shown() + ")";
+  const LeftOut uncovered = UncoveredSubdirs(report.Host, scan.Subdirs, covered);
+  // What the subdirectories left out hold, seen as a tree would see them.
+  AreaScan below;
+  if (!recursed && uncovered.Count > 0) below = ScanAreaTree(dir, mask, exclude, bounds);
+  text += SubdirText(scan, uncovered, below.Tree && below.Error == 0 ? &below : nullptr,
+                     AreaInSet(subdirs.Declined, area), AreaBaseName(area));
   if (scan.Special.Count > 0)
     text += "; " + Count(scan.Special.Count, "special file", "special files") + " not included (" +
             scan.Special.Shown() + ")";
@@ -396,10 +427,13 @@ void CheckKept(const BackupConfig& config, ArchiveExt ext, std::string_view base
 
 // qmbackup.conf and the QMB_ variables of its keys, read as a run reads
 // them: a refusal here is a run that would stop before it starts.
-void CheckSettings() {
+// Returns them, or the defaults after a refusal.
+Settings CheckSettings() {
   Settings settings;
   SettingsRefusal refusal;
-  if (!ReadRunSettings(settings, refusal)) Say(Verdict::Problem, "Settings", refusal.Text());
+  if (ReadRunSettings(settings, refusal)) return settings;
+  Say(Verdict::Problem, "Settings", refusal.Text());
+  return Settings{};
 }
 
 // The off-site place, when one is set: reachable and writable (a probe
@@ -527,7 +561,8 @@ void CheckRun(const CommandLine& line) {
   } else {
     ext = ArchiveExt(ArchiverRow(table, index));
   }
-  CheckSettings();
+  const Settings settings = CheckSettings();
+  const SubdirChoice subdirs{settings.Subdirectories, settings.NoSubdirectories};
   if (line.NameGiven && !line.Name.Empty()) {
     baseName = std::string(line.Name.View());
     if (const char* problem = OverrideNameProblem(line.Name.View()))
@@ -547,7 +582,7 @@ void CheckRun(const CommandLine& line) {
       Say(Verdict::Problem, Area(area).Label, "unknown: Config.Qm could not be read");
       continue;
     }
-    areaBytes += CheckArea(config, hostCfg, area, ext, baseName);
+    areaBytes += CheckArea(config, hostCfg, area, ext, baseName, subdirs);
   }
   if (ValidArchiverIndex(index)) CheckPrograms(config, ArchiverRow(table, index), index);
   CheckBackupDir(config);

@@ -175,7 +175,8 @@ void RunMainSequence(const CommandLine& line) {
   TitleStep(Config.ScreenFades != 0);
   PrepareRunScreen();
   AreaReuse reuse = ReuseAsked(settings, line.Full);
-  ArchiveAreas(Config, HostCfg, Archivers, BaseName.View(), HostChildRunner(), outcome, &reuse);
+  ArchiveAreas(Config, HostCfg, Archivers, BaseName.View(), HostChildRunner(), outcome, &reuse,
+               SubdirChoice{settings.Subdirectories, settings.NoSubdirectories});
   RunResult().BackupDir = HostPathText(outcome.BackupDir);
   CombineArchives(Config, Archivers, BaseName.View(), HostChildRunner(), outcome);
   // What the next run may reuse, once this one's archive is in place.

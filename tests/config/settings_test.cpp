@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, SettingsRefusalTest,
     ::testing::Values(
         RefusalCase{"UnknownKey", "# c\nofsite = nas:x\n", "/w/qmbackup.conf:2",
-                    "unknown key \"ofsite\" (the keys are offsite, metrics_file, full_every)"},
+                    "unknown key \"ofsite\" (the keys are offsite, metrics_file, subdirectories, no_subdirectories, full_every)"},
         RefusalCase{"KeysAreLowerCase", "Offsite = nas:x\n", "/w/qmbackup.conf:1",
-                    "unknown key \"Offsite\" (the keys are offsite, metrics_file, full_every)"},
+                    "unknown key \"Offsite\" (the keys are offsite, metrics_file, subdirectories, no_subdirectories, full_every)"},
         RefusalCase{"NoEqualsSign", "offsite nas:x\n", "/w/qmbackup.conf:1",
                     "not a setting: \"offsite nas:x\" (write \"key = value\" or a # comment)"},
         RefusalCase{"GivenTwice", "offsite = a:x\n\noffsite = b:y\n", "/w/qmbackup.conf:3",
@@ -203,6 +203,46 @@ TEST(Settings, RefusesAWrongAreaOrNumber) {
     EXPECT_FALSE(ReadSettings(c.Text, "/w/qmbackup.conf", EnvOf({}), s, refusal));
     EXPECT_EQ(refusal.Reason, c.Reason);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An area in both lists is refused where the later of the two was set,
+// naming the other's place: its subdirectories are either included or not.
+TEST(Settings, RefusesAnAreaInBothLists) {
+  const struct {
+    const char* Text;
+    std::map<std::string, std::string> Env;
+    const char* Where;
+    const char* Reason;
+  } cases[] = {
+      {"subdirectories = File, Main\n# a comment\nno_subdirectories = main\n", {}, "/w/qmbackup.conf:3",
+       "Main is in no_subdirectories and in subdirectories (/w/qmbackup.conf:1): an area's subdirectories are "
+       "either included or not; name it in one of the two"},
+      {"no_subdirectories = Extra1 file\nsubdirectories = File,Extra1\n", {}, "/w/qmbackup.conf:2",
+       "File, Extra1 are in subdirectories and in no_subdirectories (/w/qmbackup.conf:1): an area's "
+       "subdirectories are either included or not; name each in one of the two"},
+      {"no_subdirectories = Data\n", {{"QMB_SUBDIRECTORIES", "data"}}, "QMB_SUBDIRECTORIES (environment)",
+       "Data is in subdirectories and in no_subdirectories (/w/qmbackup.conf:1): an area's subdirectories are "
+       "either included or not; name it in one of the two"},
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    SettingsRefusal refusal;
+    EXPECT_FALSE(ReadSettings(c.Text, "/w/qmbackup.conf", EnvOf(c.Env), s, refusal)) << c.Text;
+    EXPECT_EQ(refusal.Where, c.Where);
+    EXPECT_EQ(refusal.Reason, c.Reason);
+  }
+  // The environment's value replaces the file's: then no area is in both.
+  Settings s;
+  SettingsRefusal refusal;
+  EXPECT_TRUE(ReadSettings("subdirectories = File\nno_subdirectories = Main\n", "/w/qmbackup.conf",
+                           EnvOf({{"QMB_NO_SUBDIRECTORIES", "File"}, {"QMB_SUBDIRECTORIES", "Main"}}), s, refusal))
+      << refusal.Text();
+  EXPECT_TRUE(AreaInSet(s.Subdirectories, 1));
+  EXPECT_TRUE(AreaInSet(s.NoSubdirectories, 3));
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ Text Mask = *.*
 Msgs Mask = *.*
 offsite = 
 metrics_file = 
+subdirectories = 
+no_subdirectories = 
 full_every = 7' "--show-config of the record --set made"
 
 # Every line fed back to --set gives the same file again.
@@ -149,7 +151,7 @@ printf '# the off-site copy\noffsite = nas:bbs\nofsite = nas:x\n' >"$r/qmbackup.
 cp "$r/qmbackup.conf" "$WORK/refuse.conf"
 set_in "$r" 'metrics_file=/var/lib/qmbackup.prom'
 check_eq "$RC" 1 "--set with an unknown key in the file: exit code"
-check_eq "$(head -1 "$r/err")" "qmbackup: --set \"metrics_file=/var/lib/qmbackup.prom\": $r/qmbackup.conf:3: unknown key \"ofsite\" (the keys are offsite, metrics_file, full_every); mend that line first" \
+check_eq "$(head -1 "$r/err")" "qmbackup: --set \"metrics_file=/var/lib/qmbackup.prom\": $r/qmbackup.conf:3: unknown key \"ofsite\" (the keys are offsite, metrics_file, subdirectories, no_subdirectories, full_every); mend that line first" \
   "--set with an unknown key in the file: message"
 check "cmp -s '$WORK/refuse.conf' '$r/qmbackup.conf'" "--set with an unknown key in the file: the file changed"
 show_in "$r"

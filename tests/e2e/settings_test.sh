@@ -34,7 +34,7 @@ while IFS='|' read -r name text var want; do
   check_eq "$OUT" "$(notice "${want//@/$d/w/qmbackup.conf}")" "$name: notice"
   untouched "$d" "$name"
 done <<'CASES'
-unknown-key|# where copies go\n\nofsite = nas:bbs\n||@:3: unknown key "ofsite" (the keys are offsite, metrics_file, full_every)
+unknown-key|# where copies go\n\nofsite = nas:bbs\n||@:3: unknown key "ofsite" (the keys are offsite, metrics_file, subdirectories, no_subdirectories, full_every)
 bad-remote|offsite = /mnt/usb\n||@:1: offsite: not an rclone remote and path: "/mnt/usb" has no ":" (write "remote:path")
 bad-path|offsite = nas:bbs\nmetrics_file = metrics.prom\n||@:2: metrics_file: not a full path: "metrics.prom" does not start with "/"
 bad-variable|offsite = nas:bbs\n|QMB_OFFSITE=nowhere|QMB_OFFSITE (environment): not an rclone remote and path: "nowhere" has no ":" (write "remote:path")
@@ -44,7 +44,7 @@ CASES
 d=$WORK/unknown-key
 (cd "$d/w" && "$QMB" --check </dev/null >"$d/check" 2>&1); RC=$?
 check_eq "$RC" 1 "--check of a bad settings file: exit code"
-check 'grep -qxF "PROBLEM  Settings           $d/w/qmbackup.conf:3: unknown key \"ofsite\" (the keys are offsite, metrics_file, full_every)" "$d/check"' \
+check 'grep -qxF "PROBLEM  Settings           $d/w/qmbackup.conf:3: unknown key \"ofsite\" (the keys are offsite, metrics_file, subdirectories, no_subdirectories, full_every)" "$d/check"' \
   "--check of a bad settings file: no PROBLEM line"
 
 # --- no file, no variables: the run as it always was ----------------------
