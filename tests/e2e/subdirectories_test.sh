@@ -167,4 +167,23 @@ check "grep -qF 'File Directory: Doors/back\\slash/Door.Cfg is left out: its nam
   "names: the file named by its path [$(cat "$d/err")]"
 check_eq "$(members "$(inner_archive "$d/b/QMBackup.Zip" File.Zip)")" "$want_members" "names: the rest of the tree"
 
+# 6. A tree's copy is reused on the next night while no file of it changed;
+# a file changed three levels down, or the choice turned off, packs it
+# afresh (flat again once off).
+d=$WORK/reuse; tree_site "$d" ZIP
+rm "$d/h/Files/Uploads/queue.fifo"
+run_in "$d" QMB_SUBDIRECTORIES=File
+run_in "$d" QMB_SUBDIRECTORIES=File
+check "grep -q '^File Directory: .* reused from ' '$d/out'" "reuse: the unchanged tree reused [$(grep File "$d/out")]"
+printf 'new bottom' >"$d/h/Files/Uploads/Old Stuff/Deepest Level/Bottom.Dat"
+run_in "$d" QMB_SUBDIRECTORIES=File
+check "grep -q '^File Directory: 7 files' '$d/out' && ! grep -q '^File Directory: .*reused' '$d/out'" \
+  "reuse: a file changed deep in the tree packs it afresh [$(grep File "$d/out")]"
+check_eq "$(7z x -so "$(inner_archive "$d/b/QMBackup.Zip" File.Zip)" "Uploads/Old Stuff/Deepest Level/Bottom.Dat" 2>/dev/null)" \
+  "new bottom" "reuse: the changed file's new content"
+run_in "$d"
+check "! grep -q '^File Directory: .*reused' '$d/out'" "reuse: turned off, the tree's copy reused"
+check_eq "$(members "$(inner_archive "$d/b/QMBackup.Zip" File.Zip)")" "Files.Bbs
+Read Me.Txt" "reuse: turned off, the top files only"
+
 finish
