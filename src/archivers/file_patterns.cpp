@@ -52,14 +52,38 @@ bool TakesEveryEntry(const std::string& dir, const std::unordered_set<std::strin
 
 }  // namespace
 
+namespace {
+
+// The host directory a file lies in, and the part of its name that is
+// its path below Dir ("" or ending in "/"): a tree's file lies in a
+// subdirectory of its tree's top.
+std::string LocalDir(const HostFile& f) {
+  const std::size_t slash = f.KeepPath ? f.Name.rfind('/') : std::string::npos;
+  if (slash == std::string::npos) return f.Dir;
+  return (f.Dir == "/" ? std::string() : f.Dir) + "/" + f.Name.substr(0, slash);
+}
+std::string PathPart(const HostFile& f) {
+  const std::size_t slash = f.KeepPath ? f.Name.rfind('/') : std::string::npos;
+  return slash == std::string::npos ? std::string() : f.Name.substr(0, slash + 1);
+}
+
+}  // namespace
+
 void WholeDirectoriesAsPattern(std::vector<HostFile>& files) {
   std::vector<HostFile> out;
   for (std::size_t i = 0; i < files.size();) {
     std::size_t end = i;
     std::unordered_set<std::string> names;
-    while (end < files.size() && files[end].Dir == files[i].Dir) names.insert(files[end++].Name);
-    if (end - i > 1 && TakesEveryEntry(files[i].Dir, names)) {
-      out.push_back(HostFile{files[i].Dir, "*"});
+    const std::string dir = LocalDir(files[i]), path = PathPart(files[i]);
+    while (end < files.size() && files[end].Dir == files[i].Dir && files[end].KeepPath == files[i].KeepPath &&
+           PathPart(files[end]) == path) {
+      names.insert(files[end].Name.substr(path.size()));
+      ++end;
+    }
+    if (end - i > 1 && TakesEveryEntry(dir, names)) {
+      // A tree's directory as the pattern of its path below the top: arj
+      // stores the path, and "*" without its recursion switch goes no deeper.
+      out.push_back(HostFile{files[i].Dir, path + "*", files[i].KeepPath});
     } else {
       for (std::size_t k = i; k < end; ++k) out.push_back(std::move(files[k]));
     }

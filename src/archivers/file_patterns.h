@@ -41,7 +41,8 @@ int AddListedFiles(std::string_view pattern, std::string_view text, std::vector<
 // from one directory (a run of them in files) are every entry arj's own "*"
 // takes there (everything but subdirectories and FIFOs, which it passes
 // over), the run becomes the one file pattern "*" of that directory (a
-// HostFile whose Name is "*"). A directory holding anything else (a file
+// HostFile whose Name is "*"; for a tree's files, each subdirectory's run
+// becomes its path and "*", "Doors/LORD/*"). A directory holding anything else (a file
 // left out, the archive itself, a dangling link, a device), or whose path
 // holds one of arj's wildcard characters, keeps its names.
 void WholeDirectoriesAsPattern(std::vector<HostFile>& files);
