@@ -324,7 +324,7 @@ void RestoreRun(const CommandLine& line) {
     archive = NewestCombined(line);
   } else if (!ToDosPath(line.RestoreArchive, archive, why)) {
     Refuse("the archive " + line.RestoreArchive + " cannot be used: " + why + ".", {});
-  } else if (!FileExists(archive.View())) {
+  } else if (!FileAt(archive.View())) {
     Refuse("the archive " + line.RestoreArchive + " does not exist.",
            AreaNamed(line.RestoreArchive) != 0 ? "To restore one area, name it with --area " + line.RestoreArchive + "." : std::string{});
   }
@@ -409,7 +409,7 @@ void RestoreRun(const CommandLine& line) {
     const LString<255> folder = Joined(target.View(), folderName);
     std::vector<ArchiveMember> files, wanted, links;
     bool areaSafe = true;
-    bool ok = FileExists(inner.View()) && !dos::IsLink(inner.View()) && SafeMembers(inner.View(), files, areaSafe, &links);
+    bool ok = FileAt(inner.View()) && !dos::IsLink(inner.View()) && SafeMembers(inner.View(), files, areaSafe, &links);
     if (ok) {
       SayDuplicates(inner.View(), files);
       for (const ArchiveMember& m : files)

@@ -76,6 +76,14 @@ check "[ -d '$w/r2/Main' ] && [ ! -e '$w/r2/Main/Newest.Txt' ]" "-B: the named a
 check_eq "$RC" 0 "ARCHIVE path, relative DIR, no configuration at hand: exit code ($(tr '\n' '|' <"$w/out.txt"))"
 check "[ -f '$WORK/r3/Main/Bbs.Exe' ] && [ ! -e '$WORK/r3/Main/Newest.Txt' ]" "ARCHIVE path: that archive restored"
 
+# An archive, and a TMPDIR, whose paths are longer than a DOS name's 79
+# characters: found and read whole, not cut.
+long="$w/a-directory-with-a-rather-long-name/and-another-one-below-it/and-a-third-one"
+mkdir -p "$long/tmp" && cp "$w/bk/QMBackup.Zip" "$long/"
+(cd "$WORK" && TMPDIR="$long/tmp" "$QMB" --restore r5 "$long/QMBackup.Zip" </dev/null >"$w/out.txt" 2>&1); RC=$?
+check_eq "$RC" 0 "ARCHIVE and TMPDIR paths over 79 characters: exit code ($(tr '\n' '|' <"$w/out.txt"))"
+check "[ -f '$WORK/r5/Main/Bbs.Exe' ]" "long ARCHIVE path: that archive restored"
+
 # The target and the archive named outside the drive map: C: mapped to
 # the host's home alone.
 (cd "$w/start" && QMB_DRIVE_C="$w/bbs" "$QMB" --restore "$WORK/r4" "$w/bk/QMBackup.Zip" </dev/null >"$w/out.txt" 2>&1); RC=$?
