@@ -324,6 +324,9 @@ void RestoreRun(const CommandLine& line) {
     archive = NewestCombined(line);
   } else if (!ToDosPath(line.RestoreArchive, archive, why)) {
     Refuse("the archive " + line.RestoreArchive + " cannot be used: " + why + ".", {});
+  } else if (dos::IsLink(archive.View())) {
+    Refuse("the archive " + line.RestoreArchive + " is a symbolic link, which a restore does not read through.",
+           "Name the archive the link points to.");
   } else if (!FileAt(archive.View())) {
     Refuse("the archive " + line.RestoreArchive + " does not exist.",
            AreaNamed(line.RestoreArchive) != 0 ? "To restore one area, name it with --area " + line.RestoreArchive + "." : std::string{});

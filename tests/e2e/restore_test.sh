@@ -83,6 +83,11 @@ mkdir -p "$long/tmp" && cp "$w/bk/QMBackup.Zip" "$long/"
 (cd "$WORK" && TMPDIR="$long/tmp" "$QMB" --restore r5 "$long/QMBackup.Zip" </dev/null >"$w/out.txt" 2>&1); RC=$?
 check_eq "$RC" 0 "ARCHIVE and TMPDIR paths over 79 characters: exit code ($(tr '\n' '|' <"$w/out.txt"))"
 check "[ -f '$WORK/r5/Main/Bbs.Exe' ]" "long ARCHIVE path: that archive restored"
+# An archive named through a symbolic link is refused, nothing made.
+ln -s "$long/QMBackup.Zip" "$w/Linked.Zip"
+(cd "$WORK" && "$QMB" --restore r6 "$w/Linked.Zip" </dev/null >"$w/out.txt" 2>&1); RC=$?
+check_eq "$RC" 1 "ARCHIVE a symbolic link: exit code"
+check "grep -q 'is a symbolic link' '$w/out.txt' && [ ! -e '$WORK/r6' ]" "ARCHIVE a symbolic link: said so, nothing made ($(tr '\n' '|' <"$w/out.txt"))"
 
 # The target and the archive named outside the drive map: C: mapped to
 # the host's home alone.
