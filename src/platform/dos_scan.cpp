@@ -27,25 +27,34 @@ FileStamp StampFrom(const struct stat& st) {
                    static_cast<std::uint64_t>(st.st_ino)};
 }
 
-}  // namespace
-
-int ScanDirectory(std::string_view pattern, ScanVisitor& visitor) {
+// Opens the directory of a DOS pattern ("DIR\\MASK"): its descriptor in fd,
+// its status in st, the normalised mask in name. Returns a DOS error.
+int OpenPatternDir(std::string_view pattern, std::string_view& name, int& fd, struct stat& st) {
   // No DOS name holds a NUL byte (a damaged record may): the host call
   // would stop there and look at another directory.
   if (pattern.find('\0') != std::string_view::npos) return PathNotFound;
-  std::string_view dir, name;
+  std::string_view dir;
   view::SplitLast(pattern, dir, name);
   name = view::NormaliseName(name);
   view::Resolved r;
   if (int err = view::Resolve(dir, r)) return err;
   const std::string hostDir = view::HostOf(r);
-  struct stat st;
   if (!r.LastExists || ::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PathNotFound;
-  const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+  fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd < 0 ? view::FromErrno(errno, PathNotFound) : Ok;
+}
+
+}  // namespace
+
+int ScanDirectory(std::string_view pattern, ScanVisitor& visitor) {
+  std::string_view name;
+  struct stat st;
+  int fd = -1;
+  if (int err = OpenPatternDir(pattern, name, fd, st)) return err;
+  DIR* d = ::fdopendir(fd);
   if (!d) {
     const int err = errno;
-    if (fd >= 0) ::close(fd);
+    ::close(fd);
     return view::FromErrno(err, PathNotFound);
   }
   // The matching names in one block, NUL after each, ordered through their
@@ -169,17 +178,10 @@ struct TreeWalk {
 }  // namespace
 
 int ScanTree(std::string_view pattern, TreeVisitor& visitor) {
-  if (pattern.find('\0') != std::string_view::npos) return PathNotFound;
-  std::string_view dir, name;
-  view::SplitLast(pattern, dir, name);
-  name = view::NormaliseName(name);
-  view::Resolved r;
-  if (int err = view::Resolve(dir, r)) return err;
-  const std::string hostDir = view::HostOf(r);
+  std::string_view name;
   struct stat st;
-  if (!r.LastExists || ::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PathNotFound;
-  const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return view::FromErrno(errno, PathNotFound);
+  int fd = -1;
+  if (int err = OpenPatternDir(pattern, name, fd, st)) return err;
   TreeWalk walk{name, visitor, {}};
   walk.Above.push_back(DirId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
   walk.Walk(fd, "");
