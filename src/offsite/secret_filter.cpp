@@ -83,11 +83,8 @@ std::string MaskUrlPasswords(std::string_view line) {
   return out;
 }
 
-}  // namespace
-
-std::string WithoutSecrets(std::string_view line) {
-  const std::string urls = MaskUrlPasswords(line);
-  const std::string_view text = urls;
+// Every parameter whose name speaks of a secret, its value masked.
+std::string MaskParameters(std::string_view text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -120,3 +117,11 @@ std::string WithoutSecrets(std::string_view line) {
   }
   return out;
 }
+
+}  // namespace
+
+// The parameters go first: masking a value can join what was left of the
+// line into one URL authority ("k=ftp//u:pw@h" becomes "k=***:pw@h"), and
+// the URLs' pass, which only ever shortens a password to "***", must see
+// the line as it will stay, so that a masked line masked again is the same.
+std::string WithoutSecrets(std::string_view line) { return MaskUrlPasswords(MaskParameters(line)); }

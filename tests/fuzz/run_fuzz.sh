@@ -5,6 +5,11 @@
 # the same build, a few names and paths). Exits 0 when the fuzzer found
 # nothing; otherwise keeps the input that failed under
 # BUILD_DIR/fuzz-artifacts/ and exits 1.
+#
+# The fuzzer's random seed is QMB_FUZZ_SEED, 1 unless set, so that a test
+# run's outcome belongs to the code and not to the luck of the draw; set
+# QMB_FUZZ_SEED=0 (a seed of libFuzzer's own choosing) and give more
+# seconds to search further by hand.
 set -u
 build=$(cd "${1:?usage: $0 BUILD_DIR TARGET SECONDS}" && pwd)
 target=${2:?target}
@@ -63,7 +68,7 @@ esac
 # The targets make their scratch directories under TMPDIR, removed with
 # this script's own.
 TMPDIR=$work/tmp ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -max_len=8000 \
+  "$bin" -seed="${QMB_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -max_len=8000 \
   -artifact_prefix="$work/" -print_final_stats=1 "$corpus" >"$work/log" 2>&1
 rc=$?
 tail -n 15 "$work/log"

@@ -27,6 +27,8 @@ TEST(SecretFilterTest, Lines) {
       {"bypass the cache", "bypass the cache"},
       {"pass=\"ze\"{\n\ta b", "pass=\"***\"{\n\ta b"},
       {"pass=abc\nnext line", "pass=***\nnext line"},
+      // A parameter's value joins the rest of the line into one authority.
+      {"zs_key=ftp://qqmb:pw@127.0_key=ftp:_key=ftp//qmb:pw@12U 1}}", "zs_key=***://qqmb:***@12U 1}}"},
       {"", ""},
   };
   for (const Case& c : cases) {
