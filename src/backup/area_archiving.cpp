@@ -518,4 +518,10 @@ void ArchiveAreas(const BackupConfig& config, const HostConfig& hostCfg, const A
     reuse->Reused = outcome.ReusedCount();
     reuse->Next.Runs = reuse->Reused > 0 ? last.Runs + 1 : 0;
   }
+  // What the combined archive needs of the archive the copies stay in: the
+  // state's word for it, and its listing, which is not taken twice.
+  if (outcome.ReusedCount() > 0) {
+    outcome.ReusedStamp = last.Archive;
+    outcome.ReusedMembers = std::move(previousListing.Members);
+  }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/archive_reader.h"
 #include "backup/archiver_run.h"
 #include "backup/area_scan.h"
 #include "config/backup_area.h"
@@ -78,7 +79,8 @@ struct SlotReport {
   int Changed = 0;            // files that changed while they were packed (a warning)
   LeftOut Subdirs, Special, Own;  // what the area's scan found and no archiver takes
   bool Carried = false;       // the previous copy went into the new combined archive
-  bool Reused = false;        // Done: its files unchanged, its copy taken from ReusedFrom unpacked
+  bool Reused = false;        // Done: its files unchanged, its copy taken from ReusedFrom unpacked;
+                              // the combined slot: ReusedFrom kept as it stands, nothing new made
   bool InPrevious = false;    // Reused, its copy still only in ReusedFrom (not in the work directory)
   std::string CarriedDate;    // that copy's time stamp, "YYYY-MM-DD hh:mm:ss"
   std::string CarryTrouble;   // why the previous copy could not be carried, when it could not
@@ -93,6 +95,8 @@ struct BackupOutcome {
   std::string BackupDir;        // the backup directory as a full DOS path
   std::string WorkDir;          // this run's work directory in it (closing backslash); empty when none
   std::string ReusedFrom;       // the combined archive the reused areas' copies came from ("QMB-1225.Zip")
+  dos::FileStamp ReusedStamp;   // its identity as the last clean run left it (the state file's)
+  std::vector<ArchiveMember> ReusedMembers;  // its members, listed once this run (empty: not listed)
 
   SlotReport Slot[CombinedSlot + 1];  // areas 1..AreaCount, then the combined slot; [0] unused
 

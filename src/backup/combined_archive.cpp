@@ -22,6 +22,7 @@
 #include "backup/run_screen.h"
 #include "console/multitasker.h"
 #include "console/run_output.h"
+#include "platform/dos_clock.h"
 #include "platform/dos_entry.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
@@ -155,6 +156,37 @@ bool VerifyCombined(ChildRunner& runner, std::string_view temp, const ScannedFil
   return true;
 }
 
+// The last combined archive may stay as it stands, with nothing copied,
+// packed or read again: every area this run holds is a copy reused from it
+// (none packed afresh, carried or failed), the new archive would have its
+// very name (target), it is still what the state file says it was once it
+// had been made and read back (size, modification and inode change times,
+// inode), and its listing holds exactly the run's list with the sizes. A
+// dated archive also only when it was written today: the purge judges by
+// the file's time, and a day's name comes back a year later.
+bool MayKeepPrevious(const BackupOutcome& outcome, const bool* packed, const std::string& previous,
+                     const std::string& target, const ScannedFiles& expected, ArchiveExt ext,
+                     dos::FileStamp& now) {
+  if (outcome.ReusedCount() == 0 || outcome.AnyFailed() || previous.empty() || !SameText(previous, target) ||
+      !SameText(previous, outcome.BackupDir + outcome.ReusedFrom))
+    return false;
+  for (int area = 1; area <= AreaCount; ++area)
+    if (packed[area] != outcome.Slot[area].Reused) return false;
+  const std::vector<ArchiveMember>& members = outcome.ReusedMembers;
+  if (members.size() != expected.size()) return false;
+  for (const ArchiveMember& m : members) {
+    const int area = AreaOfArchiveName(m.Name, ext);
+    if (m.IsDir || m.IsLink || area == 0 || !packed[area]) return false;
+  }
+  const ListingCheck check = CheckListing(expected, members, [](std::string_view) { return std::nullopt; });
+  if (!check.Missing.empty() || !check.Changed.empty()) return false;
+  if (dos::StampOf(previous, now) != 0 || !(now == outcome.ReusedStamp)) return false;
+  if (!IsDatedArchive(NameOf(target))) return true;
+  constexpr std::int64_t SecondsPerDay = 86400, NsPerSecond = 1000000000;
+  return dos::LocalWallSeconds(now.MTimeNs / NsPerSecond) / SecondsPerDay ==
+         dos::LocalWallSeconds(dos::EpochNow()) / SecondsPerDay;
+}
+
 }  // namespace
 
 void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_view baseName,
@@ -217,6 +249,19 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
     expected.Add(AreaArchiveName(area, ext), stamp);
   }
 
+  // Nothing new since the last archive was made and read back: it stays.
+  dos::FileStamp kept{};
+  if (!carryFailed && MayKeepPrevious(outcome, packed, previous, target, expected, ext, kept)) {
+    SlotReport& slot = outcome.Slot[CombinedSlot];
+    slot.Result = SlotResult::Done;
+    slot.Reused = true;
+    slot.ArchiveSize = kept.Size;
+    MarkArea(CombinedSlot, SlotState::Reused);
+    CheckIoAt(ChangeToDir(backupDir), backupDir);
+    ReleaseTimeslice();
+    return;
+  }
+
   const std::string archive = workDir + tempName;
   // With areas reused, the new archive is the previous one with only this
   // run's fresh area archives put in (the archiver replaces a member of
@@ -226,8 +271,13 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
   bool fresh[AreaCount + 1] = {};
   bool update = false;
   if (outcome.ReusedCount() > 0 && !previous.empty() && !workDir.empty() && !carryFailed) {
-    std::vector<ArchiveMember> members = previousMembers;
-    update = previousListed || ListArchive(runner, previous, members).Good();
+    // The listing the reuse took serves while the archive is as it was then.
+    dos::FileStamp now{};
+    const bool asListed = !outcome.ReusedMembers.empty() && SameText(previous, backupDir + outcome.ReusedFrom) &&
+                          dos::StampOf(previous, now) == 0 && now == outcome.ReusedStamp;
+    std::vector<ArchiveMember> members = previousListed ? previousMembers : asListed ? outcome.ReusedMembers
+                                                                                     : std::vector<ArchiveMember>{};
+    update = previousListed || asListed || ListArchive(runner, previous, members).Good();
     for (const ArchiveMember& m : members) {
       const int area = AreaOfArchiveName(m.Name, ext);
       if (m.IsDir || m.IsLink || area == 0 || !packed[area]) update = false;

@@ -80,6 +80,9 @@ void WriteCombinedLine(const BackupOutcome& outcome) {
     RunLine(LineKind::Warning, head + ": kept as it was, not replaced by an incomplete backup");
   } else if (slot.Result == SlotResult::Failed) {
     WriteFailed(head, slot, outcome.ArchiverProgram);
+  } else if (slot.Result == SlotResult::Done && slot.Reused) {
+    RunLine(LineKind::Info, head + ": kept as it stands, no area changed since it was made and read back, " +
+                                SizeText(slot.ArchiveSize));
   } else if (slot.Result == SlotResult::Done) {
     RunLine(LineKind::Info, head + ": done, " + SizeText(slot.ArchiveSize));
   } else {

@@ -47,6 +47,7 @@ std::string UnshownText(const LeftOut& unshown);
 // extra path that is set but names no directory as a Warning. On a
 // terminal the run screen says this: nothing.
 void WriteAreaLine(const BackupOutcome& outcome, const BackupConfig& config, int area);
-// The same for the combined archive: its size, kept as it was, failed, or
-// nothing to pack.
+// The same for the combined archive: its size, kept as it stands (every
+// area reused from it, nothing new made), kept as it was (held back),
+// failed, or nothing to pack.
 void WriteCombinedLine(const BackupOutcome& outcome);

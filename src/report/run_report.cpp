@@ -181,7 +181,8 @@ std::string RunJson(const RunReport& r) {
                {"path", made && !r.BackupDir.empty() ? json(r.BackupDir + "/" + r.Backup->CombinedName) : json(nullptr)},
                {"state", kept ? "kept" : SlotWord(c.Result)},
                {"cause", c.Result == SlotResult::Failed ? json(CauseWord(c.Cause)) : json(nullptr)},
-               {"size", c.Result == SlotResult::Done ? json(c.ArchiveSize) : json(nullptr)}};
+               {"size", c.Result == SlotResult::Done ? json(c.ArchiveSize) : json(nullptr)},
+               {"reused", c.Result == SlotResult::Done && c.Reused}};
     leftOut = r.Backup->OmittedCount();
   }
   json listed = json::array();

@@ -33,7 +33,8 @@ std::string ClosingLine(const BackupOutcome& outcome, std::string_view combinedN
                      FilesText(files) + ", " + SizeText(bytes);
   std::string archive;
   if (combined.Result == SlotResult::Done)
-    archive = " in " + std::string(combinedName) + ", " + SizeText(combined.ArchiveSize);
+    archive = " in " + std::string(combinedName) + (combined.Reused ? " (kept)" : "") + ", " +
+              SizeText(combined.ArchiveSize);
   else if (combined.Cause == FailCause::HeldBack)
     archive = "; " + std::string(combinedName) + " kept as it was";
   else

@@ -177,4 +177,92 @@ check_eq "$(7z l -ba -slt "$v/b/QMBackup.Zip" | sed -n 's/^Path = //p' | tr '\n'
   "Main.Zip Data.Zip File.Zip Lang.Zip Logs.Zip Text.Zip Msgs.Zip Extra1.Zip Extra2.Zip " "Menu off: the members"
 check_eq "$(restored "$v" Msgs)" "$(cat "$v/h/Msgs"/* | md5sum)" "Menu off: Msgs restores other files"
 
+# 11. Nothing changed: the last archive stays as it stands (the same file,
+# byte for byte), and restores the same; anything that makes it another
+# file, or an area changed behind a put-back time (touch -d), makes a new one.
+id_of() { stat -c '%i %s %Y.%y %Z' "$1"; }
+k=$WORK/kept; ten_areas "$k"
+run_qmb "$k"
+before=$(id_of "$k/b/QMBackup.Zip") sum=$(md5sum <"$k/b/QMBackup.Zip")
+run_qmb "$k"
+check_eq "$RC" 0 "nothing changed: exit code"
+check_eq "$(reused "$k")" "$ALL" "nothing changed: not every area reused"
+check "grep -q '^Archiving QMBackup.Zip: kept as it stands' '$k/out.txt'" "nothing changed: the archive's line"
+check "grep -q 'in QMBackup.Zip (kept), ' '$k/out.txt'" "nothing changed: the closing line"
+check_eq "$(id_of "$k/b/QMBackup.Zip")" "$before" "nothing changed: the archive is another file"
+check_eq "$(md5sum <"$k/b/QMBackup.Zip")" "$sum" "nothing changed: the archive's bytes"
+check_eq "$(restored "$k" Lang)" "$(cat "$k/h/Lang"/* | md5sum)" "nothing changed: Lang restores other files"
+check_eq "$(ls "$k/b" | LC_ALL=C sort | tr '\n' ' ')" "QMBackup.Zip QmBackup.Lck QmBackup.Sta " \
+  "nothing changed: the backup directory"
+(cd "$k/start" && "$QMB" --json </dev/null >"$k/run.json" 2>/dev/null)
+check_eq "$(jq -r '[.archive.state, .archive.reused] | map(tostring) | join(" ")' "$k/run.json")" "done true" \
+  "nothing changed: --json's archive"
+entries=$(grep -c 'System backed up on' "$k/h/Logs/Sysop.Log")
+run_qmb "$k" --verbose
+check "grep -q '^Archiving QMBackup.Zip: reused' '$k/out.txt'" "nothing changed: --verbose's mark"
+check_eq "$(grep -c 'System backed up on' "$k/h/Logs/Sysop.Log")" $((entries + 1)) "nothing changed: the log entry"
+# A file rewritten and its time put back with touch -d: seen by its inode
+# change time, packed, a new archive that restores the new bytes.
+f=$k/h/Extra2/Extra21.Txt
+t=$(stat -c %y "$f")
+printf 'Extra2 FILE 1\r\n' >"$f" && touch -d "$t" "$f"
+run_qmb "$k"
+check_eq "$(packed "$k")" "Extra " "touch -d: packed"
+check "! grep -q 'kept as it stands' '$k/out.txt'" "touch -d: the last archive kept"
+check "[ \"\$(id_of '$k/b/QMBackup.Zip')\" != \"$before\" ]" "touch -d: no new archive"
+check_eq "$(restored "$k" Extra2)" "$(cat "$k/h/Extra2"/* | md5sum)" "touch -d: Extra2 restores the old bytes"
+# The archive put back by another file of the same bytes, size and time
+# (a copy moved over it: another inode), or damaged in place: not the one
+# the state describes, so every area is packed and read back again.
+run_qmb "$k"
+check "grep -q 'kept as it stands' '$k/out.txt'" "before the copy: not kept"
+cp -p "$k/b/QMBackup.Zip" "$k/copy.zip" && mv "$k/copy.zip" "$k/b/QMBackup.Zip"
+run_qmb "$k"
+check_eq "$RC" 0 "replaced archive: exit code"
+check_eq "$(packed "$k")" "$ALL" "replaced archive: not every area packed"
+printf 'XXXX' | dd of="$k/b/QMBackup.Zip" bs=1 seek=60 conv=notrunc 2>/dev/null
+run_qmb "$k"
+check_eq "$RC" 0 "damaged archive: exit code"
+check_eq "$(packed "$k")" "$ALL" "damaged archive: not every area packed"
+check "7z t '$k/b/QMBackup.Zip' >/dev/null" "damaged archive: the new one does not test good"
+# --full packs and makes a new archive however little changed.
+before=$(id_of "$k/b/QMBackup.Zip")
+run_qmb "$k" --full
+check_eq "$(packed "$k")" "$ALL" "--full after a kept night: not every area packed"
+check "[ \"\$(id_of '$k/b/QMBackup.Zip')\" != \"$before\" ]" "--full after a kept night: no new archive"
+
+# 12. Dated backups: a second run the same day keeps the day's archive; the
+# next day's is a copy of it, a file of its own with that day's time stamp,
+# read back; the same day's name a year later is a copy too (the purge
+# goes by the time stamp).
+d=$WORK/dated; ten_areas "$d" --dated 1
+run_qmb "$d"
+today=$(ls "$d/b" | grep '^QMB-[0-9]*\.Zip$')
+check "[ -n '$today' ]" "dated: no archive of today"
+before=$(id_of "$d/b/$today")
+run_qmb "$d"
+check "grep -q '^Archiving $today: kept as it stands' '$d/out.txt'" "dated, same day: not kept"
+check_eq "$(id_of "$d/b/$today")" "$before" "dated, same day: another file"
+if [ -n "$FAKETIME_LIB" ]; then
+  tomorrow=$(date -d tomorrow '+%Y-%m-%d 10:00:00') next=QMB-$(date -d tomorrow +%m%d).Zip
+  (cd "$d/start" && at_fake_time "$tomorrow" "$QMB" </dev/null >"$d/out.txt" 2>&1); RC=$?
+  check_eq "$RC" 0 "dated, next day: exit code"
+  check_eq "$(reused "$d")" "$ALL" "dated, next day: not every area reused"
+  check "grep -q '^Archiving $next: done' '$d/out.txt'" "dated, next day: no new archive made"
+  check_eq "$(id_of "$d/b/$today")" "$before" "dated, next day: the day before's archive changed"
+  check "[ \"\$(stat -c %i '$d/b/$next')\" != \"\$(stat -c %i '$d/b/$today')\" ]" "dated, next day: a link, not a copy"
+  check "[ '$d/b/$next' -nt '$d/b/$today' ]" "dated, next day: the copy keeps the old time stamp"
+  check_eq "$(md5sum <"$d/b/$next")" "$(md5sum <"$d/b/$today")" "dated, next day: the copy's bytes"
+  check_eq "$(restored "$d" Menu)" "$(cat "$d/h/Menu"/* | md5sum)" "dated, next day: Menu restores other files"
+  yearOn=$(date -d '+1 year' '+%Y-%m-%d 10:00:00') same=QMB-$(date -d '+1 year' +%m%d).Zip
+  rm "$d/b/$next"
+  run_qmb "$d" --full && run_qmb "$d"
+  check "grep -q 'kept as it stands' '$d/out.txt'" "dated, before the year: not kept"
+  before=$(id_of "$d/b/$same")
+  (cd "$d/start" && at_fake_time "$yearOn" "$QMB" </dev/null >"$d/out.txt" 2>&1); RC=$?
+  check_eq "$RC" 0 "dated, a year on: exit code"
+  check "grep -q '^Archiving $same: done' '$d/out.txt'" "dated, a year on: the old archive kept"
+  check "[ \"\$(id_of '$d/b/$same')\" != \"$before\" ]" "dated, a year on: the same file"
+fi
+
 finish

@@ -37,6 +37,12 @@ TEST(RunSummary, ClosingLine) {
             "Backup FAILED: Data Directory failed; 1 area, 12 files, 41.3 MB; QMB-1222.Arj kept as it was, 0.4 s")
       << "a combined archive held back is not a new one";
 
+  BackupOutcome kept = TwoAreas();
+  kept.Slot[1].Reused = kept.Slot[2].Reused = kept.Slot[CombinedSlot].Reused = true;
+  EXPECT_EQ(ClosingLine(kept, "QMBackup.Zip", 300),
+            "Backup complete: 2 areas (2 reused), 5,012 files, 41.3 MB in QMBackup.Zip (kept), 12.1 MB, 0.3 s")
+      << "the last archive left as it stands";
+
   BackupOutcome none;
   for (int s = 1; s <= 11; ++s) none.Slot[s].Result = SlotResult::Skipped;
   EXPECT_EQ(ClosingLine(none, "QMBackup.Zip", 10), "Backup complete: 0 areas, 0 files, 0 bytes; no new QMBackup.Zip, 0.0 s");
