@@ -84,6 +84,7 @@ struct SlotReport {
   bool InPrevious = false;    // Reused, its copy still only in ReusedFrom (not in the work directory)
   std::string CarriedDate;    // that copy's time stamp, "YYYY-MM-DD hh:mm:ss"
   std::string CarryTrouble;   // why the previous copy could not be carried, when it could not
+  bool CarryRefused = false;  // CarryTrouble: the previous archive held no copy, only a link of its name
   std::vector<OmittedFile> Omitted;  // files left out of a Done area's archive
 };
 

@@ -84,11 +84,22 @@ bool CarryOver(ChildRunner& runner, const std::string& previous, const std::vect
                int area, ArchiveExt ext, const std::string& workDir, BackupOutcome& outcome) {
   const std::string name = AreaArchiveName(area, ext);
   const ArchiveMember* copy = FindAreaCopy(members, name);
-  if (!copy) return true;  // the previous archive does not hold it either: nothing is lost
+  SlotReport& slot = outcome.Slot[area];
+  if (!copy) {
+    // A link (or a directory) of its name is no copy: none is lost, but
+    // the report says why none was carried.
+    if (const std::string_view refused = RefusedAreaCopy(members, name); !refused.empty()) {
+      slot.CarryTrouble = name + " in " + std::string(NameOf(previous)) + " is " + std::string(refused) +
+                          ", never carried over";
+      slot.CarryRefused = true;
+      RunLine(LineKind::Warning, std::string(Area(area).Label) + ": no copy is carried over into the new combined archive: " +
+                                     slot.CarryTrouble);
+    }
+    return true;  // the previous archive does not hold it either: nothing is lost
+  }
   // The copy keeps the time the archive that held it gave it.
   const std::optional<std::int64_t> held = MemberTime(previous, *copy);
   const std::string trouble = CopyFromPrevious(runner, previous, *copy, workDir, name, true, held);
-  SlotReport& slot = outcome.Slot[area];
   if (!trouble.empty()) {
     slot.CarryTrouble = trouble;
     if (slot.Result != SlotResult::Failed)

@@ -19,6 +19,14 @@ const ArchiveMember* FindAreaCopy(const std::vector<ArchiveMember>& members, std
   return copy;
 }
 
+std::string_view RefusedAreaCopy(const std::vector<ArchiveMember>& members, std::string_view name) {
+  if (FindAreaCopy(members, name)) return {};
+  std::string_view why;
+  for (const ArchiveMember& m : members)
+    if (SameText(m.Name, name)) why = m.IsLink ? "a symbolic link" : "a directory";
+  return why;
+}
+
 std::string CopyFromPrevious(ChildRunner& runner, std::string_view previous, const ArchiveMember& member,
                              std::string_view workDir, std::string_view name, bool test,
                              std::optional<std::int64_t> heldNs) {

@@ -19,6 +19,11 @@
 // there is none.
 const ArchiveMember* FindAreaCopy(const std::vector<ArchiveMember>& members, std::string_view name);
 
+// Why the member of members named name (any case) is no copy, when
+// FindAreaCopy passes over the only ones of that name: "a symbolic link",
+// "a directory"; empty when there is none of that name, or a copy.
+std::string_view RefusedAreaCopy(const std::vector<ArchiveMember>& members, std::string_view name);
+
 // Extract member (of previous, a DOS path) by the reader into a private
 // directory made in workDir (a DOS directory with its closing backslash),
 // test it as an archive when test is true, give it the time heldNs when

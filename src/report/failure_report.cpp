@@ -102,7 +102,7 @@ void ReportFailedAreas(const BackupOutcome& outcome) {
     if (slot.Carried) Line("    its copy of " + slot.CarriedDate + " is carried over into the new combined archive");
     else if (!slot.CarryTrouble.empty() && slot.Cause != FailCause::CarryFailed)
       Line("    its previous copy could not be carried over: " + slot.CarryTrouble);
-    if (!slot.CarryTrouble.empty()) advice[BackupSpace] = true;
+    if (!slot.CarryTrouble.empty() && !slot.CarryRefused) advice[BackupSpace] = true;
   }
   const SlotReport& combined = outcome.Slot[CombinedSlot];
   if (combined.Result == SlotResult::Failed) {

@@ -57,6 +57,7 @@
 #include "offsite/offsite_probe.h"
 #include "offsite/rclone_run.h"
 #include "run/archive_argument.h"
+#include "run/restore_skips.h"
 #include "run/run_result.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"
@@ -489,12 +490,30 @@ void CheckOneArchive(std::string_view archive, std::string_view lookedIn = {}) {
     Say(Verdict::Problem, "Archive", shown + ": does not test good: " + ReaderCause(run));
     return;
   }
+  // Testing good is not enough: a restore must give back every member, at
+  // both levels (the area archives inside it too).
+  std::vector<ArchiveMember> listing;
+  std::vector<SkippedMember> skipped;
+  std::string cause;
+  const bool looked = SkippedByRestore(archive, skipped, cause, listing);
   LeftOut members;
-  const ReaderRun listed = ListArchive(HostChildRunner(), archive, [&](const ArchiveMember& m) {
+  for (const ArchiveMember& m : listing)
     if (!m.IsDir) members.Add(m.Name);
-  });
   std::string text = shown + ": tests good";
-  if (listed.Good()) text += ", " + Count(members.Count, "member", "members") + (members.Count ? " (" + members.Shown() + ")" : "");
+  if (!listing.empty() || looked)
+    text += ", " + Count(members.Count, "member", "members") + (members.Count ? " (" + members.Shown() + ")" : "");
+  if (!looked) {
+    Say(Verdict::Problem, "Archive", text + "; but a restore cannot read it whole: " + cause);
+    return;
+  }
+  if (!skipped.empty()) {
+    LeftOut names;
+    for (const SkippedMember& m : skipped) names.Add("\"" + ShownName(m.Name) + "\"");
+    Say(Verdict::Problem, "Archive", text + "; but a restore would not give back " +
+                                         Count(skipped.size(), "member", "members") + ": " + SkippedReasons(skipped) +
+                                         " (" + names.Shown() + ")");
+    return;
+  }
   Say(Verdict::Ok, "Archive", text);
 }
 

@@ -71,8 +71,14 @@ constexpr std::array Rows{
               "the new or empty DIR, an area per folder",
               [](CommandLine& line, OptionParams& params) {
                 // DIR is required; ARCHIVE is the next parameter unless it
-                // is an option.
+                // is an option. A DIR that begins with "-" is an option
+                // typed where DIR belongs ("--restore -x"), not a directory
+                // to make; a directory of that name is written "./-x".
                 if (params.AtEnd()) return RefuseOption(line, "--restore needs the directory to restore into");
+                if (params.Peek().substr(0, 1) == "-")
+                  return RefuseOption(line, "--restore needs the directory to restore into, not " +
+                                                Quoted(params.Peek()) + " (a directory whose name begins with \"-\" is written ./" +
+                                                std::string(ShownName(params.Peek())) + ")");
                 SetAction(line, RunAction::Restore);
                 line.RestoreDir = params.Take();
                 line.RestoreArchive = params.TakeWord();

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -33,12 +34,14 @@
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_path_explain.h"
 #include "platform/dos_temp.h"
 #include "platform/process_exit.h"
 #include "platform/dos_tree.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
 #include "runtime/globals.h"
+#include "run/restore_skips.h"
 #include "runtime/run_error.h"
 
 namespace {
@@ -65,16 +68,48 @@ void RemoveAreaTemp() {
 // archive ("Extra1.Zip") with its separator.
 constexpr std::size_t RoomBelowTarget = 11;
 
+// Why a path cannot be used, and when the directory that would hold it is
+// not there, that directory's Linux path (for "mkdir -p"; empty when a
+// file stands in its way).
+struct PathTrouble {
+  std::string Why;
+  bool Above = false;      // the trouble is above the path: its parent
+  std::string MakeFirst;
+};
+
+// When the directory that would hold dosPath (a full DOS path) is not
+// there: the nearest one missing above it, or a file in its place.
+bool ParentMissing(std::string_view dosPath, PathTrouble& trouble) {
+  const std::size_t cut = dosPath.find_last_of('\\');
+  if (cut == std::string_view::npos || cut < 2) return false;
+  const std::string parent(dosPath.substr(0, cut == 2 && dosPath[1] == ':' ? 3 : cut));  // "C:\" for the root
+  const dos::PathReport r = dos::ExplainDosPath(parent);
+  if (r.State == dos::PathState::Missing) {
+    trouble.Why = "the directory " + r.Blocker + " does not exist";
+    trouble.MakeFirst = r.Host;
+  } else if (r.State == dos::PathState::NotDirectory || (r.State == dos::PathState::Exists && !r.IsDir)) {
+    trouble.Why = (r.Blocker.empty() ? r.Host : r.Blocker) + " is a file, not a directory";
+  } else {
+    return false;  // there, or a trouble the checks after this one name
+  }
+  trouble.Above = true;
+  return true;
+}
+
 // A path as typed on the Linux command line: "X:..." is a DOS path, any
 // other one a Linux path (relative to the working directory), usable also
 // where the drive map does not reach. False when the DOS view cannot name
-// it whole (cut at 255 characters, a name DOS would change), with why.
-bool ToDosPath(const std::string& typed, LString<255>& dosPath, std::string& why) {
+// it whole (cut at 255 characters, a name DOS would change) or the
+// directory that would hold it is missing, with why.
+bool ToDosPath(const std::string& typed, LString<255>& dosPath, PathTrouble& trouble) {
+  std::string& why = trouble.Why;
   if (typed.size() >= 2 && typed[1] == ':') {
     dosPath.Assign(typed);
-    if (dosPath.Length() == typed.size()) return true;
-    why = "it is too long for the DOS view (a DOS path holds 255 characters)";
-    return false;
+    if (dosPath.Length() != typed.size()) {
+      why = "it is too long for the DOS view (a DOS path holds 255 characters)";
+      return false;
+    }
+    return !ParentMissing(dosPath.View(), trouble);
   }
   if (!dos::MapHostPath(typed, dosPath)) {
     why = "no drive letter is left to name it";
@@ -84,6 +119,7 @@ bool ToDosPath(const std::string& typed, LString<255>& dosPath, std::string& why
     why = "it is too long for the DOS view (a DOS path holds 255 characters)";
     return false;
   }
+  if (ParentMissing(dosPath.View(), trouble)) return false;
   if (!dos::NamesHostPath(dosPath.View(), typed)) {
     why = "in the DOS view " + cp437::NameToUtf8(dosPath.View()) + " names " + HostPathText(dosPath.View()) +
           " (DOS drops trailing dots and blanks, and finds names in any case)";
@@ -125,27 +161,40 @@ LString<255> NewestCombined(const CommandLine& line) {
   return newest;
 }
 
+// How the archive is named in the lines about it, where the members a
+// restore leaves out are counted, and which count.
+struct SkipCount {
+  std::string Shown;  // "/srv/backups/QMBackup.Zip", "Main.Zip of /srv/backups/QMBackup.Zip"
+  bool Combined = false;
+  std::function<bool(const ArchiveMember&)> Asked;  // empty: all of them
+  std::string Prefix;
+  std::vector<SkippedMember>& Skipped;
+};
+
 // What the reader met in an archive it could not read, in a few words.
-void SayReaderFailure(std::string_view archive, const ReaderRun& run) {
-  RunLine(LineKind::Failure, HostPathText(archive) + ": " + ReaderCause(run));
+void SayReaderFailure(const std::string& shown, const ReaderRun& run) {
+  RunLine(LineKind::Failure, shown + ": " + ReaderCause(run));
 }
 
 // The members of an archive that may be written, each unsafe one named in
 // a warning. Directories are left to the reader, which makes them for the
 // files below them.
+// What a restore leaves out of those asked for goes into skipped (combined:
+// the listing is a combined archive's), each named prefix + its name.
 bool SafeMembers(std::string_view archive, std::vector<ArchiveMember>& safe, bool& allSafe,
-                 std::vector<ArchiveMember>* links = nullptr) {
+                 const SkipCount& skips, std::vector<ArchiveMember>* links = nullptr) {
   std::vector<ArchiveMember> members;
   const ReaderRun run = ListArchive(HostChildRunner(), archive, members);
   if (run.Status == ReaderStatus::NoReader) Refuse(std::string(ReaderMissing) + ".", {});
   if (!run.Good()) {
-    SayReaderFailure(archive, run);
+    SayReaderFailure(skips.Shown, run);
     return false;
   }
+  AddSkippedMembers(members, skips.Combined, skips.Asked, skips.Prefix, skips.Skipped);
   allSafe = true;
   for (ArchiveMember& m : members) {
     if (const char* reason = UnsafeMemberReason(m)) {
-      RunLine(LineKind::Warning, "Skipped \"" + m.Name + "\" in " + HostPathText(archive) + ": " + reason + ".");
+      RunLine(LineKind::Warning, "Skipped \"" + m.Name + "\" in " + skips.Shown + ": " + reason + ".");
       allSafe = false;
       if (links && m.IsLink) links->push_back(m);
       continue;
@@ -157,8 +206,8 @@ bool SafeMembers(std::string_view archive, std::vector<ArchiveMember>& safe, boo
 
 // Extract the given members into dir: all of them in one go when all is
 // set, else only those named (each name once).
-bool ExtractMembers(std::string_view archive, std::string_view dir, const std::vector<ArchiveMember>& members,
-                    bool all) {
+bool ExtractMembers(std::string_view archive, const std::string& shown, std::string_view dir,
+                    const std::vector<ArchiveMember>& members, bool all) {
   std::vector<std::string> names;
   if (!all) {
     for (const ArchiveMember& m : members) names.push_back(m.Name);
@@ -167,7 +216,7 @@ bool ExtractMembers(std::string_view archive, std::string_view dir, const std::v
     if (names.empty()) return true;
   }
   const ReaderRun run = ExtractArchive(HostChildRunner(), archive, dir, names);
-  if (!run.Good()) SayReaderFailure(archive, run);
+  if (!run.Good()) SayReaderFailure(shown, run);
   return run.Good();
 }
 
@@ -186,13 +235,13 @@ std::string AreaList(const std::vector<ArchiveMember>& areas) {
 
 // Each name stored more than once among members, named in a warning: the
 // reader writes them over one another and one file stays.
-void SayDuplicates(std::string_view archive, const std::vector<ArchiveMember>& members) {
+void SayDuplicates(const std::string& shown, const std::vector<ArchiveMember>& members) {
   std::map<std::string, int> seen;
   for (const ArchiveMember& m : members) ++seen[m.Name];
   for (const auto& [name, count] : seen)
     if (count > 1)
       RunLine(LineKind::Warning, "\"" + name + "\" is stored " + std::to_string(count) + " times in " +
-                                     HostPathText(archive) + ": one file of that name is restored.");
+                                     shown + ": one file of that name is restored.");
 }
 
 // Looks at what the reader wrote into folder against the wanted members,
@@ -297,10 +346,17 @@ FolderCheck CheckFolder(const std::vector<dos::TreeEntry>& onDisk, const std::ve
 
 void RestoreRun(const CommandLine& line) {
   LString<255> target{}, archive{};
-  std::string why;
-  if (!ToDosPath(line.RestoreDir, target, why))
-    Refuse("the directory " + line.RestoreDir + " cannot be used: " + why + ".",
-           "Restore into a directory with a shorter path and a plain name.");
+  PathTrouble trouble;
+  if (!ToDosPath(line.RestoreDir, target, trouble)) {
+    if (!trouble.MakeFirst.empty())
+      Refuse("the directory " + line.RestoreDir + " cannot be made: " + trouble.Why + ".",
+             "A restore makes only DIR itself: make the directories above it first (mkdir -p " + trouble.MakeFirst +
+                 "), or restore into a directory whose parent exists.");
+    Refuse("the directory " + line.RestoreDir + (trouble.Above ? " cannot be made: " : " cannot be used: ") +
+               trouble.Why + ".",
+           trouble.Above ? "Restore into a new directory inside one that exists."
+                         : "Restore into a directory with a shorter path and a plain name.");
+  }
   if (target.Length() + RoomBelowTarget > 255)
     Refuse("the directory " + line.RestoreDir + " cannot be used: it is too long for the DOS view (its DOS path " +
                cp437::NameToUtf8(target.View()) + " has " + std::to_string(target.Length()) + " characters; a restore needs at most " +
@@ -322,8 +378,8 @@ void RestoreRun(const CommandLine& line) {
 
   if (line.RestoreArchive.empty()) {
     archive = NewestCombined(line);
-  } else if (!ToDosPath(line.RestoreArchive, archive, why)) {
-    Refuse("the archive " + line.RestoreArchive + " cannot be used: " + why + ".", {});
+  } else if (!ToDosPath(line.RestoreArchive, archive, trouble)) {
+    Refuse("the archive " + line.RestoreArchive + " cannot be used: " + trouble.Why + ".", {});
   } else if (dos::IsLink(archive.View())) {
     Refuse("the archive " + line.RestoreArchive + " is a symbolic link, which a restore does not read through.",
            "Name the archive the link points to.");
@@ -345,10 +401,19 @@ void RestoreRun(const CommandLine& line) {
 
   // Everything is listed and checked before the first byte is written.
   std::vector<ArchiveMember> members;
+  std::vector<SkippedMember> skipped;  // of what was asked for
+  const SkipCount topSkips{HostPathText(archive.View()),
+                           true,
+                           [&askedAreas](const ArchiveMember& m) {
+                             const int area = AreaOfAnyArchiveName(m.Name);
+                             return askedAreas.empty() ||
+                                    std::find(askedAreas.begin(), askedAreas.end(), area) != askedAreas.end();
+                           },
+                           {}, skipped};
   bool allSafe = true;
-  if (!SafeMembers(archive.View(), members, allSafe))
+  if (!SafeMembers(archive.View(), members, allSafe, topSkips))
     Refuse(HostPathText(archive.View()) + " cannot be read as an archive.", {});
-  SayDuplicates(archive.View(), members);
+  SayDuplicates(topSkips.Shown, members);
   std::vector<ArchiveMember> areas;
   for (ArchiveMember& m : members) {
     if (AreaFolderOf(m.Name).empty()) {
@@ -394,7 +459,7 @@ void RestoreRun(const CommandLine& line) {
   PreviousExitProc = dos::GetExitProc();
   dos::SetExitProc(RemoveAreaTemp);
   RunLine(LineKind::Info, "Restoring " + HostPathText(archive.View()) + " into " + HostPathText(target.View()));
-  bool whole = ExtractMembers(archive.View(), AreaTemp.View(), areas, false);
+  bool whole = ExtractMembers(archive.View(), topSkips.Shown, AreaTemp.View(), areas, false);
   {
     std::vector<dos::TreeEntry> top;
     dos::ListTree(AreaTemp.View(), top);
@@ -412,9 +477,12 @@ void RestoreRun(const CommandLine& line) {
     const LString<255> folder = Joined(target.View(), folderName);
     std::vector<ArchiveMember> files, wanted, links;
     bool areaSafe = true;
-    bool ok = FileAt(inner.View()) && !dos::IsLink(inner.View()) && SafeMembers(inner.View(), files, areaSafe, &links);
+    const SkipCount areaSkips{area.Name + " of " + HostPathText(archive.View()), false, [&line](const ArchiveMember& m) { return MemberWanted(m.Name, line.RestoreMasks); },
+                              area.Name + ": ", skipped};
+    bool ok = FileAt(inner.View()) && !dos::IsLink(inner.View()) &&
+              SafeMembers(inner.View(), files, areaSafe, areaSkips, &links);
     if (ok) {
-      SayDuplicates(inner.View(), files);
+      SayDuplicates(areaSkips.Shown, files);
       for (const ArchiveMember& m : files)
         if (MemberWanted(m.Name, line.RestoreMasks)) wanted.push_back(m);
     }
@@ -426,7 +494,7 @@ void RestoreRun(const CommandLine& line) {
       // Even a skipped link member the reader may write under the name of
       // a file it is given: what it wrote is looked at after it.
       std::size_t kept = 0;
-      const bool extracted = ok && ExtractMembers(inner.View(), folder.View(), wanted, areaSafe && line.RestoreMasks.empty());
+      const bool extracted = ok && ExtractMembers(inner.View(), areaSkips.Shown, folder.View(), wanted, areaSafe && line.RestoreMasks.empty());
       const bool tidy = ok && TidyFolder(folder.View(), wanted, links, kept);
       restored += kept;
       if (ok && extracted && tidy) {
@@ -457,9 +525,19 @@ void RestoreRun(const CommandLine& line) {
     if (!existed) dos::RemoveTempDir(target.View());
     Refuse("no file of " + AreaList(areas) + " matches the masks given with --files.", {});
   }
+  // Members left out make a restore that is done but not whole: said at the
+  // end, where it is seen, and in the exit code.
+  const std::string leftOut =
+      skipped.empty() ? std::string()
+                      : Plural(skipped.size(), "member was", "members were") + " not restored: " + SkippedReasons(skipped);
   if (!whole) {
+    if (!leftOut.empty()) RunLine(LineKind::Failure, leftOut + " (each is named above).");
     RunLine(LineKind::Failure, "The restore is incomplete: see the lines above.");
     Halt(ExitRestoreIncomplete);
+  }
+  if (!leftOut.empty()) {
+    RunLine(LineKind::Warning, "Restore done, but " + leftOut + " (each is named above).");
+    Halt(ExitRestoreLeftOut);
   }
   Halt(0);
 }

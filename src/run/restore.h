@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backup/archive_reader.h"
+#include "backup/backup_outcome.h"
 #include "platform/dos_tree.h"
 #include "run/command_line.h"
 
@@ -63,12 +64,14 @@ FolderCheck CheckFolder(const std::vector<dos::TreeEntry>& onDisk, const std::ve
 // with ".." are skipped with a warning naming them, and whatever the reader
 // writes is checked after it: a link is removed, a file cut short is
 // removed and named. Restored files take the permission bits the archive
-// holds (never a set-id or sticky bit; 0600 where it holds none). Ends the
-// process: 0 restored; 1 refused before anything was written (DIR not
-// empty or not usable, no archive, no reader, an unknown area, no file
-// matching); 10 an archive could not be read whole or a file not written
-// whole.
+// holds (never a set-id or sticky bit; 0600 where it holds none). The
+// members left out of what was asked for (restore_skips.h) are counted on
+// a closing line. Ends the process: 0 restored; 1 refused before anything
+// was written (DIR not empty or not usable, no archive, no reader, an
+// unknown area, no file matching); 10 an archive could not be read whole
+// or a file not written whole; 11 restored, but members were left out.
 [[noreturn]] void RestoreRun(const CommandLine& line);
 
 constexpr int ExitRestoreRefused = 1;
 constexpr int ExitRestoreIncomplete = 10;
+constexpr int ExitRestoreLeftOut = ExitFilesLeftOut;  // as a run made with files left out

@@ -88,6 +88,30 @@ run_in "$s/w" --restore "$WORK/dotted."
 check_eq "$RC" 1 "a DIR ending in a dot: exit code [$OUT]"
 check "[ ! -e '$WORK/dotted.' ] && [ ! -e '$WORK/dotted' ]" "a DIR ending in a dot: something was made"
 
+# A DIR that begins with "-" is an option typed where DIR belongs:
+# refused, nothing made; written ./-x it is a directory like any other.
+run_in "$s/w" --restore -x
+check_eq "$RC" 1 "--restore -x: exit code [$OUT]"
+check "grep -qF -- '--restore needs the directory to restore into, not \"-x\" (a directory whose name begins with \"-\" is written ./-x)' <<<\"\$OUT\"" \
+  "--restore -x: said so [$OUT]"
+check "[ ! -e '$s/w/-x' ]" "--restore -x: a directory -x was made"
+run_in "$s/w" --restore ./-x --area Main
+check "[ $RC -eq 0 ] && [ -f '$s/w/-x/Main/Main.Exe' ]" "--restore ./-x: restored there [$OUT]"
+# A DIR whose parent is missing: the Linux path that is missing, how to
+# make it; a restore makes DIR alone. Done as it says, the restore works.
+run_in "$s/w" --restore "$WORK/nope/deeper/r6"
+check_eq "$RC" 1 "a DIR whose parent is missing: exit code [$OUT]"
+check_eq "$OUT" "Nothing was restored: the directory $WORK/nope/deeper/r6 cannot be made: the directory $WORK/nope does not exist.
+A restore makes only DIR itself: make the directories above it first (mkdir -p $WORK/nope/deeper), or restore into a directory whose parent exists." \
+  "a DIR whose parent is missing: the message"
+check "[ ! -e '$WORK/nope' ]" "a DIR whose parent is missing: something was made"
+mkdir -p "$WORK/nope/deeper"
+run_in "$s/w" --restore "$WORK/nope/deeper/r6"
+check_eq "$RC" 0 "after mkdir -p: exit code [$OUT]"
+echo file >"$WORK/plain"
+run_in "$s/w" --restore "$WORK/plain/r7"
+check "[ $RC -eq 1 ] && grep -qF '$WORK/plain is a file, not a directory.' <<<\"\$OUT\"" "a file above DIR: said so [$OUT]"
+
 # 5. Crafted area archives: a file and a link of one name (the link stored
 # last, as 7z then makes it over the file), a name stored twice.
 c=$WORK/craft; mkdir -p "$c/in"

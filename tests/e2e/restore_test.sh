@@ -122,7 +122,7 @@ c=$WORK/craft; mkdir -p "$c/in/deep/er" "$c/out"
   ln -s /etc/passwd Passwd && zip -qy "$c/Main.Zip" ../y Passwd Good.Txt)
 (cd "$c/in/deep/er" && ln -s /etc Etc && cp "$c/Main.Zip" . && zip -qy "$c/Crafted.Zip" ../../x Etc Main.Zip)
 (cd "$c/out" && "$QMB" --restore "$c/out/r" "$c/Crafted.Zip" </dev/null >"$c/out.txt" 2>"$c/err.txt"); RC=$?
-check_eq "$RC" 0 "crafted: exit code ($(tr '\n' '|' <"$c/err.txt"))"
+check_eq "$RC" 11 "crafted: exit code, restored with members left out ($(tr '\n' '|' <"$c/err.txt"))"
 check_eq "$(cd "$c/out" && find . | LC_ALL=C sort | tr '\n' ' ')" ". ./r ./r/Main ./r/Main/Good.Txt " \
   "crafted: only the good members, inside DIR"
 check "[ ! -e '$c/x' ] && [ ! -e '$c/out/x' ] && [ ! -e '$c/out/r/../y' ]" "crafted: a member climbed out"

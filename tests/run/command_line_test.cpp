@@ -236,6 +236,13 @@ TEST(ParseCommandLineTest, RefusedParameters) {
       {{"/tmp/r"}, "\"/tmp/r\" is not an option of QMBackup."},
       {{"--dry-run"}, "\"--dry-run\" is not an option of QMBackup."},
       {{"-A", "zip", "-n", "-x"}, "\"-n\" is not an option of QMBackup."},  // the first one
+      // An option where --restore's DIR belongs is no directory to make.
+      {{"--restore", "-x"},
+       "--restore needs the directory to restore into, not \"-x\" (a directory whose name begins with \"-\" is"
+       " written ./-x)"},
+      {{"--restore", "--area", "Data", "/tmp/r"},
+       "--restore needs the directory to restore into, not \"--area\" (a directory whose name begins with \"-\""
+       " is written ./--area)"},
       // A -B name with a character no DOS name can hold (日本, a stray byte).
       {{"-B", "Daily\xE6\x97\xA5\xE6\x9C\xAC"},
        "-B \"Daily\xE6\x97\xA5\xE6\x9C\xAC\" holds characters no DOS name can (code page 437 has none of"
