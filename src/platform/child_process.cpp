@@ -57,6 +57,7 @@ constexpr int PollMs = 20;        // without a pidfd: how often to look at the c
 constexpr int DrainQuietMs = 50;  // after its end: how long the terminal may stay quiet
 constexpr int TermGraceMs = 2000;  // after SIGTERM, before SIGKILL
 constexpr std::size_t ReadBytes = 64 * 1024;     // one read at most
+constexpr std::size_t TrickleBytes = 512;        // a read this short comes as it is written
 
 // How long a burst of output may gather before it is read, and the drain
 // that says the output streams (read on at once).
@@ -253,15 +254,19 @@ bool Reaped(pid_t pid, ChildResult& result) {
 
 // Read what the channel holds now; false at its end (EIO on a terminal,
 // end of file on a pipe, once every writer has closed it). got says whether
-// anything was handed on; bytes adds up how much.
+// anything was handed on; bytes adds up how much. A read that brings less
+// than a trickle's worth after others is the writer's newest line, not a
+// backlog: the reading stops there and the next wake gathers again, instead
+// of taking each line as the writer makes it (a read per line).
 bool ReadChannel(int channel, const ChildOptions& options, bool& got, std::size_t& bytes) {
   static char buf[ReadBytes];  // one child is waited for at a time
-  while (true) {
+  for (int reads = 0;; ++reads) {
     ssize_t n = ::read(channel, buf, sizeof buf);
     if (n > 0) {
       options.Sink(options.Context, buf, static_cast<std::size_t>(n));
       got = true;
       bytes += static_cast<std::size_t>(n);
+      if (reads > 0 && static_cast<std::size_t>(n) < TrickleBytes) return true;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
