@@ -26,6 +26,8 @@ class ScannedFiles {
     return std::string_view(names_.data() + records_[i].NameAt, records_[i].NameSize);
   }
   const dos::FileStamp& Stamp(std::size_t i) const { return records_[i].Stamp; }
+  // The bytes the names take in all (with one more each).
+  std::size_t NameBytes() const { return names_.size(); }
 
  private:
   struct Record {

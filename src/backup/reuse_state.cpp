@@ -27,17 +27,19 @@ std::uint64_t CheckSum(std::string_view text) {
   return h;
 }
 
-void Number(std::string& out, std::uint64_t n) {
-  out += std::to_string(n);
-  out += ' ';
+// The numbers go straight into the text (a state file at 100,000 files
+// holds some 400,000 of them: no string of their own each).
+template <typename T>
+void Decimal(std::string& out, T n, char after) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits - 1, n).ptr;
+  *end++ = after;
+  out.append(digits, end);
 }
-void Signed(std::string& out, std::int64_t n) {
-  out += std::to_string(n);
-  out += ' ';
-}
+void Number(std::string& out, std::uint64_t n) { Decimal(out, n, ' '); }
+void Signed(std::string& out, std::int64_t n) { Decimal(out, n, ' '); }
 void Text(std::string& out, std::string_view text) {
-  out += std::to_string(text.size());
-  out += ':';
+  Decimal(out, text.size(), ':');
   out += text;
   out += '\n';
 }
@@ -103,7 +105,15 @@ class Reader {
 }  // namespace
 
 std::string FormatReuseState(const ReuseState& state) {
-  std::string out(Heading);
+  // Room for the whole text at once: a file's line is its name and four
+  // numbers of at most 20 digits, with their separators.
+  constexpr std::size_t LineRoom = 4 * 21 + 21 + 1;
+  std::size_t room = Heading.size() + 256 + state.ArchiveName.size();
+  for (const AreaState& a : state.Areas)
+    if (a.Known) room += 128 + a.Key.size() + a.Files.size() * LineRoom + a.Files.NameBytes();
+  std::string out;
+  out.reserve(room);
+  out += Heading;
   out += "archive ";
   Stamp(out, state.Archive);
   Text(out, state.ArchiveName);

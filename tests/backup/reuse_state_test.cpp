@@ -100,3 +100,29 @@ TEST(ReuseState, SameFilesComparesEveryStampAndName) {
 }
 
 }  // namespace
+
+// The text byte for byte, as files written by earlier runs hold it: the
+// extremes of every number, an empty key, a name of any bytes.
+TEST(ReuseState, TextIsTheStoredFormat) {
+  ReuseState s;
+  s.ArchiveName = "QMB-1225.Zip";
+  s.Archive = {123456, 1766620800123456789, -1766620801987654321, 42};
+  s.Runs = 3;
+  AreaState& main = s.Areas[1];
+  main.Known = true;
+  main.Key = "k\n1";
+  main.ArchiveSize = 999;
+  main.Files.Add("Main.Exe", {10, -1, 0, 3});
+  main.Files.Add(std::string("\xFF\x01 b", 4),
+                 {1ull << 40, 9223372036854775807LL, -9223372036854775807LL - 1, 18446744073709551615ull});
+  s.Areas[10].Known = true;
+  EXPECT_EQ(FormatReuseState(s),
+            "QMBackup reuse state 1\n"
+            "archive 123456 1766620800123456789 -1766620801987654321 42 12:QMB-1225.Zip\n"
+            "runs 3 \n"
+            "area 1 999 2 3:k\n1\n"
+            "10 -1 0 3 8:Main.Exe\n"
+            "1099511627776 9223372036854775807 -9223372036854775808 18446744073709551615 4:\xFF\x01 b\n"
+            "area 10 0 0 0:\n"
+            "check 33b401c8c5759caf\n");
+}
