@@ -24,6 +24,23 @@ void ArchiverLines::Feed(std::string_view text) {
   }
 }
 
+void ArchiverLines::FeedLast(std::string_view text) {
+  // A line feed leaves the echo and the column as a fresh start does, so
+  // the lines before the last Keep that give a line change nothing kept:
+  // walk back over the lines until Keep of them give one.
+  std::size_t begin = text.size(), giving = 0;
+  while (begin > 0 && giving < Keep) {
+    const std::size_t end = begin;
+    const std::size_t own = text[end - 1] == '\n' ? end - 1 : end;  // the line's own line feed
+    const std::size_t lf = own == 0 ? std::string_view::npos : text.rfind('\n', own - 1);
+    begin = lf == std::string_view::npos ? 0 : lf + 1;
+    ArchiverLines probe;
+    probe.Feed(text.substr(begin, end - begin));
+    if (!probe.Finish().empty()) ++giving;
+  }
+  Feed(text.substr(begin));
+}
+
 std::vector<std::string> ArchiverLines::Finish() {
   echo_.Finish();
   col_ = 0;

@@ -26,6 +26,9 @@ class ArchiverLines {
 
   // More of the child's output, code page 437, escape sequences dropped.
   void Feed(std::string_view text);
+  // The same lines kept as Feed(text) keeps, for the whole of what is left
+  // of a run's output at once: only its last lines are taken in.
+  void FeedLast(std::string_view text);
   // The last Keep non-empty lines in UTF-8, oldest first, a line left
   // without its line feed included.
   std::vector<std::string> Finish();

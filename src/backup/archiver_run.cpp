@@ -94,11 +94,22 @@ struct ConsoleSink {
   static void Idle(void*) { crt::Flush(); }
 
   std::vector<std::string> Finish() {
+    char out[1024 + 1];
     if (!Shown) {
-      const std::string_view lines = Raw.WholeLines();
-      Filtered(lines.data(), lines.size());
+      // Filtered whole (an escape sequence may span lines), then only its
+      // last lines taken in.
+      std::string_view lines = Raw.WholeLines();
+      std::string text;
+      text.reserve(lines.size() + 4);
+      while (!lines.empty()) {
+        const std::size_t part = lines.size() < 1024 ? lines.size() : 1024;
+        text.append(out, Filter.Feed(lines.data(), part, out));
+        lines.remove_prefix(part);
+      }
+      text.append(out, Filter.Finish(out));
+      Last.FeedLast(text);
+      return Last.Finish();
     }
-    char out[4];
     Take(out, Filter.Finish(out));
     return Last.Finish();
   }

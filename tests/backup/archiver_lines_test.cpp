@@ -44,4 +44,33 @@ TEST(ArchiverLines, KeepsTheLastTwenty) {
   EXPECT_TRUE(lines.Finish().empty()) << "taken once";
 }
 
+// FeedLast keeps what Feed keeps, whatever the lines before the last ones
+// hold: lines that come out empty (blanks, a figure overwritten by blanks),
+// a last line without its line feed, tabs, fewer lines than are kept.
+TEST(ArchiverLines, TheLastLinesAloneKeepWhatTheWholeKeeps) {
+  std::string many;
+  for (int i = 1; i <= 300; ++i) many += "  adding: F" + std::to_string(i) + ".Dat (deflated 23%)\n";
+  const std::string blanks = "   \n\r\n\n12%\r   \r\n\t\n\a\n";
+  std::string blankEnd = many;
+  for (int i = 0; i < 30; ++i) blankEnd += blanks;
+  const std::string cases[] = {
+      "",
+      "\n",
+      "one line without its line feed",
+      "a\nb\n",
+      many,
+      many + "zip error: nothing\tto do",
+      blankEnd,
+      blankEnd + "last",
+      "only\n" + blanks + blanks,
+      many + "\n\n\n" + "ab\tc\b\bX\r\n",
+  };
+  for (const std::string& text : cases) {
+    ArchiverLines whole, last;
+    whole.Feed(text);
+    last.FeedLast(text);
+    EXPECT_EQ(last.Finish(), whole.Finish()) << text.size() << " bytes";
+  }
+}
+
 }  // namespace
