@@ -22,8 +22,10 @@ bool UpperLess(std::string_view a, std::string_view b) {
 ListingMatcher::ListingMatcher(const ScannedFiles& scanned) : scanned_(scanned), listed_(scanned.size()) {
   byName_.resize(scanned.size());
   for (std::size_t i = 0; i < byName_.size(); ++i) byName_[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(byName_.begin(), byName_.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return UpperLess(scanned_.Name(a), scanned_.Name(b)); });
+  // A directory's scan comes in name order, which this order only coarsens:
+  // then the index is the scan's own order and needs no sort.
+  const auto less = [&](std::uint32_t a, std::uint32_t b) { return UpperLess(scanned_.Name(a), scanned_.Name(b)); };
+  if (!std::is_sorted(byName_.begin(), byName_.end(), less)) std::stable_sort(byName_.begin(), byName_.end(), less);
 }
 
 void ListingMatcher::Listed(const ArchiveMember& member) {
