@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <type_traits>
 
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
@@ -113,6 +114,19 @@ bool NameOrder(std::string_view a, std::string_view b) {
     if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return AsciiUpper(a[i]) < AsciiUpper(b[i]);
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
+}
+std::uint64_t NameOrderKey(std::string_view name) {
+  // The letters taken without case, as NameOrder compares them (as char,
+  // which may be signed: the top bit turned over makes the bytes' order as
+  // unsigned numbers that order), most significant first; a shorter name
+  // is filled with zeros, which no byte orders below.
+  constexpr unsigned Turn = std::is_signed_v<char> ? 0x80 : 0;
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const unsigned byte = i < name.size() ? (static_cast<unsigned char>(AsciiUpper(name[i])) ^ Turn) : 0;
+    key = key << 8 | byte;
+  }
+  return key;
 }
 }  // namespace view
 

@@ -59,8 +59,10 @@ int ScanDirectory(std::string_view pattern, ScanVisitor& visitor) {
   }
   // The matching names in one block, NUL after each, ordered through their
   // offsets; each is then looked at relative to the open directory (no
-  // walk down the whole path per file).
+  // walk down the whole path per file). The order's key settles most
+  // comparisons without the names.
   struct Span {
+    std::uint64_t Key;
     std::uint32_t At, Size;
   };
   std::string names;
@@ -68,12 +70,15 @@ int ScanDirectory(std::string_view pattern, ScanVisitor& visitor) {
   while (dirent* e = ::readdir(d)) {
     std::string_view n(e->d_name);
     if (n == "." || n == ".." || name.empty() || !HostNameMatch(name, n)) continue;
-    spans.push_back(Span{static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(n.size())});
+    spans.push_back(Span{view::NameOrderKey(n), static_cast<std::uint32_t>(names.size()),
+                         static_cast<std::uint32_t>(n.size())});
     names.append(n);
     names.push_back('\0');
   }
   auto nameOf = [&](const Span& sp) { return std::string_view(names.data() + sp.At, sp.Size); };
-  std::sort(spans.begin(), spans.end(), [&](const Span& a, const Span& b) { return view::NameOrder(nameOf(a), nameOf(b)); });
+  std::sort(spans.begin(), spans.end(), [&](const Span& a, const Span& b) {
+    return a.Key != b.Key ? a.Key < b.Key : view::NameOrder(nameOf(a), nameOf(b));
+  });
   visitor.Matched(spans.size(), names.size() - spans.size());
   for (const Span& sp : spans) {
     const char* n = names.data() + sp.At;

@@ -79,6 +79,10 @@ bool ModeAllowsWrite(std::uint32_t mode, std::uint32_t owner, std::uint32_t grou
 // DOS name order, as find first hands out entries: letters compared
 // without case, a shorter name first, exact bytes deciding a tie.
 bool NameOrder(std::string_view a, std::string_view b);
+// A number that orders names as NameOrder does as far as their first eight
+// bytes tell: a smaller key means the earlier name; equal keys tell nothing
+// (NameOrder decides). For sorting many names with few full comparisons.
+std::uint64_t NameOrderKey(std::string_view name);
 
 // The remembered directories of a PathCacheScope (dos_fs.h): what lies at
 // or below a host path, or all of it, forgotten after a change there.

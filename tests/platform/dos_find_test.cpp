@@ -204,3 +204,23 @@ TEST_F(DosFind, SearchesHandOutCodePage437NamesAndScansHostNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wherever two keys differ, the smaller belongs to the earlier name: names
+// of mixed case, bytes beyond ASCII, shared beginnings, shorter than eight
+// bytes and longer, each against each.
+TEST(NameOrderKey, NeverOrdersAgainstNameOrder) {
+  const std::string bytes[] = {"a", "A", "b", "Z", "_", "0", ".", "~", "\x80", "\xc3", "\xff", "\x01"};
+  std::vector<std::string> names = {"", "F000123.Dat", "f000123.dat", "F000123.Da", "F0001234", "F00012345"};
+  for (const std::string& x : bytes)
+    for (const std::string& y : bytes)
+      for (const char* stem : {"", "Ab", "ABCDEFG", "abcdefgh"}) names.push_back(stem + x + y);
+  for (const std::string& a : names)
+    for (const std::string& b : names)
+      if (dos::view::NameOrderKey(a) < dos::view::NameOrderKey(b)) {
+        EXPECT_TRUE(dos::view::NameOrder(a, b)) << '"' << a << "\" before \"" << b << '"';
+      }
+}
+
+}  // namespace
