@@ -31,6 +31,11 @@ bool FileAt(std::string_view path) {
   return !path.empty() && dos::StampOf(path, stamp) == 0;
 }
 
+bool DirAt(std::string_view path) {
+  std::uint8_t attr = 0;
+  return !path.empty() && dos::GetFileAttr(path, attr) == 0 && (attr & dos::Directory) != 0;
+}
+
 bool DirExists(std::string_view path) {
   // The appended "." names a directory's own entry; at 79 characters it
   // falls away again and the path itself is asked for.

@@ -15,6 +15,9 @@ bool FileExists(std::string_view path);
 // for the program's own files, whose paths (in the run's work directory)
 // may be longer than a DOS name.
 bool FileAt(std::string_view path);
+// A directory (links followed) is at path now, however long the path: for
+// a target the user names, which may be longer than a DOS name.
+bool DirAt(std::string_view path);
 // path (cut to 79 characters, with or without the closing backslash) names
 // an existing directory.
 bool DirExists(std::string_view path);

@@ -390,12 +390,12 @@ void RestoreRun(const CommandLine& line) {
 
   // The target: missing, or an empty directory. Its parent must exist.
   bool empty = false;
-  const bool existed = DirExists(target.View());
+  const bool existed = DirAt(target.View());  // a DIR may be longer than a DOS name
   if (existed) {
     if (dos::DirIsEmpty(target.View(), empty) != dos::Ok || !empty)
       Refuse(HostPathText(target.View()) + " is not empty.",
              "Restore into a new or empty directory; nothing already there is overwritten.");
-  } else if (FileExists(target.View()) || dos::IsLink(target.View())) {
+  } else if (dos::ExplainDosPath(target.View()).State == dos::PathState::Exists || dos::IsLink(target.View())) {
     Refuse(HostPathText(target.View()) + " is not a directory.", "Restore into a new or empty directory.");
   }
 
@@ -487,7 +487,7 @@ void RestoreRun(const CommandLine& line) {
         if (MemberWanted(m.Name, line.RestoreMasks)) wanted.push_back(m);
     }
     if (ok && (!wanted.empty() || line.RestoreMasks.empty())) {
-      if (!DirExists(folder.View())) {
+      if (!DirAt(folder.View())) {
         ok = dos::MakeDir(folder.View()) == dos::Ok;
         madeFolders.push_back(folderName);
       }
@@ -513,7 +513,7 @@ void RestoreRun(const CommandLine& line) {
       RunLine(LineKind::Info, folderName + ": no file matches " + (line.RestoreMasks.empty() ? "" : line.RestoreMasks.front()) +
                                   (line.RestoreMasks.size() > 1 ? " or the other masks" : ""));
     }
-    if (FileExists(inner.View()) || dos::IsLink(inner.View())) dos::EraseFile(inner.View());
+    if (FileAt(inner.View()) || dos::IsLink(inner.View())) dos::EraseFile(inner.View());
     if (!ok) {
       RunLine(LineKind::Failure, folderName + ": " + area.Name + " could not be read whole");
       whole = false;

@@ -108,6 +108,13 @@ check "[ ! -e '$WORK/nope' ]" "a DIR whose parent is missing: something was made
 mkdir -p "$WORK/nope/deeper"
 run_in "$s/w" --restore "$WORK/nope/deeper/r6"
 check_eq "$RC" 0 "after mkdir -p: exit code [$OUT]"
+# An empty DIR longer than a DOS name (79 characters) is used; not empty,
+# it is refused as such.
+deep=$WORK/$(printf 'l%.0s' $(seq 1 90))/empty; mkdir -p "$deep"
+run_in "$s/w" --restore "$deep" --area Main
+check "[ $RC -eq 0 ] && [ -f '$deep/Main/Main.Exe' ]" "an empty DIR of ${#deep} characters: restored there [$OUT]"
+run_in "$s/w" --restore "$deep" --area Main
+check "[ $RC -eq 1 ] && grep -qF '$deep is not empty.' <<<\"\$OUT\"" "a long DIR not empty: said so [$OUT]"
 echo file >"$WORK/plain"
 run_in "$s/w" --restore "$WORK/plain/r7"
 check "[ $RC -eq 1 ] && grep -qF '$WORK/plain is a file, not a directory.' <<<\"\$OUT\"" "a file above DIR: said so [$OUT]"

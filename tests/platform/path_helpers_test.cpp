@@ -64,6 +64,22 @@ TEST_F(PathHelpers, DirExistsWithOrWithoutTheClosingBackslash) {
   EXPECT_TRUE(DirExists(dir));
 }
 
+TEST_F(PathHelpers, DirAtTakesThePathWhole) {
+  const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e');
+  std::filesystem::create_directories(Host(deep));
+  std::ofstream(Host("File.Txt")) << "x";
+  std::filesystem::create_directory_symlink(Host(deep), Host("Link"));
+  const std::string dos = "D:\\" + std::string(60, 'd') + "\\" + std::string(60, 'e');
+  EXPECT_FALSE(DirExists(dos + "\\"));  // cut at 79: another name
+  EXPECT_TRUE(DirAt(dos));
+  EXPECT_TRUE(DirAt(dos + "\\"));
+  EXPECT_TRUE(DirAt("D:\\LINK"));       // links followed
+  EXPECT_TRUE(DirAt("D:\\"));
+  EXPECT_FALSE(DirAt("D:\\File.Txt"));
+  EXPECT_FALSE(DirAt(dos + "x"));
+  EXPECT_FALSE(DirAt(""));
+}
+
 TEST(WithBackslash, ClosesADirectoryWithinItsLimit) {
   std::string s79 = "C:\\" + std::string(76, 'a');
   std::string s100 = std::string(78, 'b') + "\\" + std::string(21, 'c');
