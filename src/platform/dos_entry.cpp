@@ -77,8 +77,23 @@ int CopyEntry(std::string_view dir, std::string_view hostName, std::string_view 
     return err;
   }
   int result = Ok;
-  char buf[64 * 1024];
+  // In the kernel first (no pass through this process; a file system that
+  // shares blocks may share them); where it cannot (another file system,
+  // an old kernel, a file that says nothing), read and written here.
+  bool copied = false;
   for (;;) {
+    const ssize_t put = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
+    if (put > 0) {
+      copied = true;
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put == 0 && copied) break;
+    if (put < 0 && copied) result = view::FromErrno(errno, DiskWriteError);
+    break;  // nothing copied: the loop below starts from the beginning
+  }
+  char buf[64 * 1024];
+  while (!copied && result == Ok) {
     const ssize_t got = ::read(in, buf, sizeof buf);
     if (got == 0) break;
     if (got < 0) {
