@@ -14,7 +14,6 @@
 #include "config/backup_names.h"
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
-#include "platform/durable_files.h"
 
 namespace {
 
@@ -200,7 +199,10 @@ int SaveReuseState(std::string_view workDir, std::string_view backupDir, std::st
   state.ArchiveName = archiveName;
   if (int err = dos::StampOf(std::string(backupDir) + std::string(archiveName), state.Archive)) return err;
   const std::string text = FormatReuseState(state);
+  // Not flushed: a state cut or lost in a crash describes nothing (its
+  // check line, or the archive's identity, no longer matches) and the next
+  // run packs every area, so the flushes would buy nothing.
   const std::string temp = std::string(workDir) + std::string(StateFileName);
-  if (int err = dos::WriteRecordAtomic(temp, text.data(), text.size())) return err;
-  return dos::DurableReplace(temp, std::string(backupDir) + std::string(StateFileName));
+  if (int err = dos::WriteNewFile(temp, text.data(), text.size())) return err;
+  return dos::ReplaceFile(temp, std::string(backupDir) + std::string(StateFileName));
 }

@@ -61,8 +61,9 @@ bool ReadReuseState(std::string_view backupDir, ReuseState& state);
 
 // After a clean run: state describes the combined archive archiveName just
 // put in place in backupDir (its identity is taken now) and is written to
-// workDir, then renamed over the state file of backupDir durably. 0, or
-// the DOS error (the old state file stays; it describes an archive that
-// is no longer there, so nothing is reused from it).
+// workDir, then renamed over the state file of backupDir in one step, not
+// flushed (a state a crash cuts or loses describes nothing). 0, or the DOS
+// error (the old state file stays; it describes an archive that is no
+// longer there, so nothing is reused from it).
 int SaveReuseState(std::string_view workDir, std::string_view backupDir, std::string_view archiveName,
                    ReuseState& state);

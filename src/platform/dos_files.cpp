@@ -150,6 +150,19 @@ int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size) 
   return view::FlushHostDir(host.substr(0, host.rfind('/') == 0 ? 1 : host.rfind('/')));
 }
 
+int WriteNewFile(std::string_view path, const void* buf, std::size_t size) {
+  if (path.find('\0') != std::string_view::npos) return PathNotFound;
+  std::string host;
+  if (int err = ToHostPath(path, host)) return err;
+  const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode());
+  if (fd < 0) return errno == EACCES || errno == EPERM ? AccessDenied : view::FromErrno(errno, PathNotFound);
+  bool ok = WriteAll(fd, static_cast<const char*>(buf), size);
+  if (::close(fd) != 0) ok = false;
+  if (ok) return Ok;
+  ::unlink(host.c_str());
+  return DiskWriteError;
+}
+
 int AppendText(std::string_view path, const void* text, std::size_t len) {
   std::string host;
   if (int err = ResolveExisting(path, host)) return err;

@@ -166,6 +166,13 @@ int ReadRecord(std::string_view path, void* buf, std::size_t size, std::size_t& 
 // leaves a cut file behind. 101 when the disk cannot take it.
 int WriteRecordAtomic(std::string_view path, const void* buf, std::size_t size);
 
+// Write a new file (never one that exists, nor through a link planted
+// there) with buf's size bytes, not flushed: for a file that tells a cut or
+// lost copy of itself from a whole one, so that a crash costs nothing but
+// what it stood for. 0, or the DOS error (the file is then removed): 101
+// when the disk cannot take it.
+int WriteNewFile(std::string_view path, const void* buf, std::size_t size);
+
 // Append text to an existing file. When its last 128 bytes hold an
 // end-of-file mark (1Ah) the file is first cut at the first such mark among
 // them. 2 missing file (never created), 3 missing directory, 5 read-only,

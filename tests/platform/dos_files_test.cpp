@@ -95,6 +95,19 @@ TEST_F(DosFiles, RecordsAreReadAndReplacedWhole) {
   EXPECT_EQ(dos::WriteRecordAtomic("D:\\No\\x.cfg", "x", 1), dos::PathNotFound);
 }
 
+TEST_F(DosFiles, ANewFileIsWrittenOnlyWhereNoneIs) {
+  ASSERT_EQ(dos::WriteNewFile("D:\\QmBackup.Sta", "state", 5), dos::Ok);
+  EXPECT_EQ(Slurp("QmBackup.Sta"), "state");
+  EXPECT_NE(dos::WriteNewFile("D:\\QmBackup.Sta", "other", 5), dos::Ok);
+  EXPECT_EQ(Slurp("QmBackup.Sta"), "state");
+  // A link planted under the name is not followed.
+  MakeFile("target", "kept");
+  ASSERT_EQ(::symlink(Host("target").c_str(), Host("Link.Sta").c_str()), 0);
+  EXPECT_NE(dos::WriteNewFile("D:\\Link.Sta", "x", 1), dos::Ok);
+  EXPECT_EQ(Slurp("target"), "kept");
+  EXPECT_EQ(dos::WriteNewFile("D:\\No\\x.Sta", "x", 1), dos::PathNotFound);
+}
+
 TEST_F(DosFiles, AppendCutsAtTheFirstEndOfFileMarkInTheLast128Bytes) {
   struct Case { std::string before; std::string after; } cases[] = {
       {"line\r\n\x1A", "line\r\nadded"},
