@@ -7,7 +7,7 @@
 # Environment: SIZES (files, default 1000 10000), ARCHIVERS (default
 # "ZIP ARJ LHA"), LHA_SIZES (the sizes lha is measured at, default 1000:
 # the packaged lha is slow), ROUNDS (alternating rounds, default 3),
-# QUIET_SIZE (the night with nothing changed, default 100000; 0 skips it).
+# QUIET_SIZE (the nights with nothing changed, default 100000; 0 skips it).
 #
 # The installation: ten areas of SIZE/10 files of 2 KB base64 text (the
 # Logs area's mask leaves Sysop.Log out, so that "nothing changed" holds).
@@ -21,8 +21,19 @@
 #    grown by a line) against the script's work for that one area alone
 #    (its archiver run and 7z t);
 # 3. a night with nothing changed, and the script's whole night beside it;
-# 4. qmbackup's own CPU (its process alone, perf stat --no-inherit) against
-#    the whole run's, on the first and the second night, at 10,000 files.
+# 4. at 10,000 files, the second night's steps, from one run traced with
+#    strace (--seccomp-bpf: only the calls named stop): each program it
+#    starts from its start to its end, the copy and the flushes, and the
+#    rest (the scan, the state file, starting the programs) as the rounds'
+#    median less those; for zip also what the combined archive's update
+#    and test would cost were its members stored instead of compressed;
+# 5. qmbackup's own CPU (its process alone, perf stat --no-inherit) against
+#    the whole run's, on the first and the second night, at 10,000 files;
+# 6. at QUIET_SIZE files (zip): a night with nothing changed (the last
+#    archive kept as it stands) against the script's whole night, and with
+#    dated backups a new day with nothing changed (the last day's archive
+#    copied and read back; the clock moved on with faketime) against the
+#    same.
 set -euo pipefail
 BUILD=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
 SIZES=${SIZES:-1000 10000} ARCHIVERS=${ARCHIVERS:-ZIP ARJ LHA} LHA_SIZES=${LHA_SIZES:-1000}
@@ -30,7 +41,9 @@ ROUNDS=${ROUNDS:-3} QUIET_SIZE=${QUIET_SIZE:-100000}
 for t in "$BUILD/qmbackup" "$BUILD/archivers/PkZip.Exe" "$BUILD/tools/mkqmcfg" "$BUILD/tools/mkhostcfg"; do
   [ -x "$t" ] || { echo "missing $t: build first (cmake --build build)" >&2; exit 1; }
 done
-for t in zip arj lha 7z; do command -v "$t" >/dev/null || { echo "missing $t" >&2; exit 1; }; done
+for t in zip arj lha 7z strace; do command -v "$t" >/dev/null || { echo "missing $t" >&2; exit 1; }; done
+FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+[ -n "$FAKETIME_LIB" ] || { echo "missing libfaketime (Debian package faketime)" >&2; exit 1; }
 HAVE_PERF=0
 perf stat -e task-clock true >/dev/null 2>&1 && HAVE_PERF=1
 
@@ -44,6 +57,7 @@ timed() { local t0 t1; t0=$(now); "$@" >/dev/null 2>&1 || true; t1=$(now); awk -
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(uname -r)"
 echo "build: $BUILD; rounds: $ROUNDS; sizes: $SIZES; archivers: $ARCHIVERS (lha at $LHA_SIZES)"
+echo "load: $(uptime | sed 's/.*load average/load average/')"
 
 dirs=(bbs bbs/data bbs/files bbs/lang bbs/logs bbs/menus bbs/text bbs/msgs doors utils)
 layout() {  # root files-per-area
@@ -65,6 +79,17 @@ layout() {  # root files-per-area
   "$BUILD/tools/mkqmcfg" --out "$r/start/QmBackup.Cfg" --host-path "$(dos "$r/bbs")\\" \
     --backup-path "$(dos "$r/bk")\\" --archiver-path "$(dos "$BUILD/archivers")\\" \
     --fades 0 --dated 0 --days 0 --mask 5=*.Dat \
+    --area 1=1 --area 2=1 --area 3=1 --area 4=1 --area 5=1 --area 6=1 --area 7=1 --area 8=1 \
+    --extra1 "$(dos "$r/doors")\\" --extra2 "$(dos "$r/utils")\\" >/dev/null
+}
+# The same installation with dated backups, run from root/start-dated into
+# root/bk-dated.
+dated_config() {  # root
+  local r=$1
+  mkdir -p "$r/start-dated" "$r/bk-dated"
+  "$BUILD/tools/mkqmcfg" --out "$r/start-dated/QmBackup.Cfg" --host-path "$(dos "$r/bbs")\\" \
+    --backup-path "$(dos "$r/bk-dated")\\" --archiver-path "$(dos "$BUILD/archivers")\\" \
+    --fades 0 --dated 1 --days 0 --mask 5=*.Dat \
     --area 1=1 --area 2=1 --area 3=1 --area 4=1 --area 5=1 --area 6=1 --area 7=1 --area 8=1 \
     --extra1 "$(dos "$r/doors")\\" --extra2 "$(dos "$r/utils")\\" >/dev/null
 }
@@ -97,6 +122,56 @@ script_night() {  # root archiver
 }
 qmb() { (cd "$1/start" && exec "$BUILD/qmbackup" -A "$2" "${@:3}" </dev/null >/dev/null 2>&1) || true; }
 grow() { printf 'one more line\r\n' >>"$1/bbs/msgs/F000000.Dat"; }
+# A dated night with the clock at day n after today (10:00), nothing changed.
+dated_night() {  # root n [args...]
+  local when; when=$(date -d "+$2 day" '+%Y-%m-%d 10:00:00')
+  # The library preloaded as the tests do; file times stay real.
+  (cd "$1/start-dated" && exec env FAKETIME="@$when" NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    LD_PRELOAD="$FAKETIME_LIB" "$BUILD/qmbackup" -A ZIP "${@:3}" </dev/null >/dev/null 2>&1) || true
+}
+# One second night with one area changed, traced: each program the run
+# starts (by what it does, summed), from its start to its end; the copy
+# and the flushes (time in the call). "name seconds" lines.
+night_steps() {  # root archiver
+  grow "$1"
+  (cd "$1/start" && exec strace --seccomp-bpf -f -ttt -T -s 400 -o "$1/steps.trace" \
+    -e trace=execve,exit_group,copy_file_range,fsync "$BUILD/qmbackup" -A "$2" </dev/null >/dev/null 2>&1) || true
+  awk '
+    function seen(k) { if (!(k in at)) { at[k] = ++keys; key[keys] = k } }
+    { pid = $1; t = $2 }
+    NR == 1 { root = pid }
+    $3 ~ /^execve\(/ && pid != root && !(pid in start) {
+      start[pid] = t
+      n = split($0, q, "\"")
+      prog = q[2]; sub(/.*\//, "", prog)
+      what = ($0 ~ /Qmb\.New/) ? "combined" : ($0 ~ /Qmb\.Work/) ? "area" : "last archive"
+      if (prog == "7z") name[pid] = what ": 7z " q[6]
+      else if (prog ~ /\.Exe$/) name[pid] = what ": archiver"
+      else name[pid] = what ": " prog
+    }
+    $3 ~ /^exit_group\(/ && (pid in start) { seen(name[pid]); v[name[pid]] += t - start[pid] }
+    /copy_file_range|fsync/ && match($0, /<[0-9.]+>$/) {
+      k = ($0 ~ /copy_file_range/) ? "copy of the last archive" : "flushes (fsync)"
+      seen(k); v[k] += substr($0, RSTART + 1, RLENGTH - 2)
+    }
+    END { for (i = 1; i <= keys; i++) printf "%s %.4f\n", key[i], v[key[i]] }' "$1/steps.trace"
+  rm -f "$1/steps.trace"
+}
+# What the combined archive's update and its test cost were its members
+# stored: the last combined archive's members packed again with zip -0,
+# against its copy as it is, each with Msgs.Zip put in and tested.
+stored_update() {  # root: "compressed seconds stored seconds"
+  local r=$1 m=$1/members
+  rm -rf "$m" && mkdir -p "$m" && (cd "$m" && 7z x -y -- "$r/bk/QMBackup.Zip" >/dev/null && zip -0 -q ../stored.zip ./*.Zip)
+  : >"$r/su.c"; : >"$r/su.s"
+  for ((n = 1; n <= ROUNDS; n++)); do
+    cp "$r/bk/QMBackup.Zip" "$r/c.zip"; cp "$r/stored.zip" "$r/s.zip"
+    timed sh -c "cd '$m' && zip -9 -q ../c.zip Msgs.Zip && 7z t ../c.zip" >>"$r/su.c"
+    timed sh -c "cd '$m' && zip -0 -q ../s.zip Msgs.Zip && 7z t ../s.zip" >>"$r/su.s"
+  done
+  echo "$(median <"$r/su.c") $(median <"$r/su.s")"
+  rm -rf "$m" "$r/stored.zip" "$r/c.zip" "$r/s.zip"
+}
 
 for arch in $ARCHIVERS; do
   for size in $SIZES; do
@@ -119,6 +194,19 @@ for arch in $ARCHIVERS; do
       "$arch" "$files" "$(median <"$r/one")" "$(median <"$r/area")" "$(pair_ratio "$r/one" "$r/area")"
     printf '%s %d files: nothing changed %.3f s (the script: %.3f s, x%s)\n' "$arch" "$files" \
       "$(median <"$r/quiet")" "$(median <"$r/script.t")" "$(pair_ratio "$r/quiet" "$r/script.t")"
+    if [ "$size" = 10000 ]; then
+      steps=$(night_steps "$r" "$arch")
+      whole=$(median <"$r/one")
+      printf '%s %d files, one area changed, its steps (one traced run; the whole: the rounds'"'"' median %.3f s):\n' \
+        "$arch" "$files" "$whole"
+      echo "$steps" | awk -v whole="$whole" '{v = $NF; $NF = ""; sum += v; printf "  %-40s %.3f s\n", $0, v}
+        END {printf "  %-40s %.3f s\n", "the rest (scan, state, starts)", whole - sum}'
+      if [ "$arch" = ZIP ]; then
+        read -r comp stored <<<"$(stored_update "$r")"
+        printf '  were the combined archive'"'"'s members stored: its update and 7z t %.3f s against %.3f s compressed (zip -0 / zip -9)\n' \
+          "$stored" "$comp"
+      fi
+    fi
     if [ "$size" = 10000 ] && [ $HAVE_PERF = 1 ]; then
       for night in first second; do
         : >"$r/own"; : >"$r/all"
@@ -144,10 +232,21 @@ done
 if [ "$QUIET_SIZE" -gt 0 ]; then
   r=$W/quiet
   layout "$r" $((QUIET_SIZE / 10))
+  dated_config "$r"
   files=$(find "$r" -type f -name 'F*.Dat' | wc -l)
-  qmb "$r" ZIP --full
-  : >"$r/quiet"
-  for ((n = 1; n <= ROUNDS; n++)); do timed qmb "$r" ZIP >>"$r/quiet"; done
-  printf 'ZIP %d files: nothing changed %.3f s (the first night: %.3f s)\n' "$files" "$(median <"$r/quiet")" \
-    "$(timed qmb "$r" ZIP --full)"
+  first=$(timed qmb "$r" ZIP --full)
+  dated_night "$r" 0 --full
+  : >"$r/quiet"; : >"$r/script.t"; : >"$r/day"
+  for ((n = 1; n <= ROUNDS; n++)); do
+    timed qmb "$r" ZIP >>"$r/quiet"
+    timed script_night "$r" ZIP >>"$r/script.t"
+    # Each new day's archive is a copy of the day before's; that one goes,
+    # as the purge would take it, so that the disk holds two at most.
+    timed dated_night "$r" "$n" >>"$r/day"
+    (cd "$r/bk-dated" && ls -t QMB-* | tail -n +2 | xargs -r rm -f)
+  done
+  printf 'ZIP %d files: nothing changed %.3f s, the script %.3f s (x%s; the first night: %.3f s)\n' "$files" \
+    "$(median <"$r/quiet")" "$(median <"$r/script.t")" "$(pair_ratio "$r/quiet" "$r/script.t")" "$first"
+  printf 'ZIP %d files, dated: a new day, nothing changed %.3f s, the script %.3f s (x%s)\n' "$files" \
+    "$(median <"$r/day")" "$(median <"$r/script.t")" "$(pair_ratio "$r/day" "$r/script.t")"
 fi
