@@ -91,13 +91,24 @@ ReaderRun BadPath(int error) {
   return r;
 }
 
+// The reader's arguments for a test and a technical listing of host.
+std::vector<std::string> TestArgs(const std::string& host) { return {"t", "-bd", "-y", "-spd", "--", host}; }
+std::vector<std::string> ListArgs(const std::string& host) { return {"l", "-slt", "-bd", "-y", "-spd", "--", host}; }
+
+// A listing's run: Failed also when what came was no listing.
+ReaderRun FinishList(const ChildRun& run, ListSink& sink) {
+  ReaderRun r = Finish(run, sink.Kept);
+  if (!sink.Parser.Finish() && r.Good()) r.Status = ReaderStatus::Failed;
+  return r;
+}
+
 }  // namespace
 
 ReaderRun TestArchive(ChildRunner& runner, std::string_view archive) {
   std::string host;
   if (int err = HostOf(archive, host)) return BadPath(err);
   Tail kept;
-  const ChildRun run = runner.Captured("7z", {"t", "-bd", "-y", "-spd", "--", host}, &KeepTail, &kept);
+  const ChildRun run = runner.Captured("7z", TestArgs(host), &KeepTail, &kept);
   return Finish(run, kept);
 }
 
@@ -105,11 +116,20 @@ ReaderRun ListArchive(ChildRunner& runner, std::string_view archive, const Membe
   std::string host;
   if (int err = HostOf(archive, host)) return BadPath(err);
   ListSink sink(visit);
-  const ChildRun run =
-      runner.Captured("7z", {"l", "-slt", "-bd", "-y", "-spd", "--", host}, &ListSink::Receive, &sink);
-  ReaderRun r = Finish(run, sink.Kept);
-  if (!sink.Parser.Finish() && r.Good()) r.Status = ReaderStatus::Failed;
-  return r;
+  const ChildRun run = runner.Captured("7z", ListArgs(host), &ListSink::Receive, &sink);
+  return FinishList(run, sink);
+}
+
+ReadBack ReadBackArchive(ChildRunner& runner, std::string_view archive, const MemberVisit& visit) {
+  std::string host;
+  if (int err = HostOf(archive, host)) return {BadPath(err), BadPath(err)};
+  Tail kept;
+  ListSink sink(visit);
+  const std::vector<std::string> testArgs = TestArgs(host), listArgs = ListArgs(host);
+  ChildRun tested, listed;
+  runner.CapturedPair({"7z", &testArgs, &KeepTail, &kept}, {"7z", &listArgs, &ListSink::Receive, &sink},
+                      tested, listed);
+  return {Finish(tested, kept), FinishList(listed, sink)};
 }
 
 ReaderRun ListArchive(ChildRunner& runner, std::string_view archive, std::vector<ArchiveMember>& members) {

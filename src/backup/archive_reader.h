@@ -52,6 +52,18 @@ using MemberVisit = std::function<void(const ArchiveMember& member)>;
 ReaderRun ListArchive(ChildRunner& runner, std::string_view archive, const MemberVisit& visit);
 // The same, the members kept in members.
 ReaderRun ListArchive(ChildRunner& runner, std::string_view archive, std::vector<ArchiveMember>& members);
+// What reading an archive back found: its test and its listing.
+struct ReadBack {
+  ReaderRun Test, List;
+};
+
+// Test archive and list its members to visit, as TestArchive and
+// ListArchive do, the two reader runs started together (7z tests without
+// naming sizes, and lists without testing: the check needs both). Both
+// always run to their end; the members may arrive before the test is over,
+// so visit must not take them for tested until Test is Good.
+ReadBack ReadBackArchive(ChildRunner& runner, std::string_view archive, const MemberVisit& visit);
+
 // Extract the named members (every member when names is empty), each into
 // dir with its stored directories (`7z x`), names taken literally (no
 // wildcards). dir must exist; existing files there are overwritten.

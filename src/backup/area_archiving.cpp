@@ -172,19 +172,20 @@ std::string Label(int area) { return std::string(Area(area).Label); }
 // are found, else the run failed for another reason.
 void VerifyAreaArchive(ChildRunner& runner, int area, std::string_view archive, std::string_view dir,
                        const ScannedFiles& files, const ChildRun* unread, BackupOutcome& outcome) {
-  ReaderRun test = TestArchive(runner, archive);
-  if (test.Status == ReaderStatus::NoReader) {
+  // The listing is matched as it arrives; the match counts only once the
+  // test, which runs beside it, has passed too.
+  ListingMatcher matcher(files);
+  const ReadBack read = ReadBackArchive(runner, archive, [&](const ArchiveMember& m) { matcher.Listed(m); });
+  if (read.Test.Status == ReaderStatus::NoReader || read.List.Status == ReaderStatus::NoReader) {
     outcome.Fail(area, FailCause::NoReader, {}, std::string(ReaderMissing));
     return;
   }
-  if (!test.Good()) {
-    outcome.Fail(area, FailCause::TestFailed, test.Run, HostPathText(archive));
+  if (!read.Test.Good()) {
+    outcome.Fail(area, FailCause::TestFailed, read.Test.Run, HostPathText(archive));
     return;
   }
-  ListingMatcher matcher(files);
-  ReaderRun list = ListArchive(runner, archive, [&](const ArchiveMember& m) { matcher.Listed(m); });
-  if (!list.Good()) {
-    outcome.Fail(area, FailCause::TestFailed, list.Run, HostPathText(archive));
+  if (!read.List.Good()) {
+    outcome.Fail(area, FailCause::TestFailed, read.List.Run, HostPathText(archive));
     return;
   }
   // The files by their host names, which a DOS path could not always hold.

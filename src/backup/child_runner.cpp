@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // child_runner.cpp: the runner that starts real child programs: the
 // archiver through ExecProgram, a captured host program directly (never
-// through a shell), its output on a pipe since no one watches it.
+// through a shell), its output on a pipe since no one watches it; a pair of
+// captured programs at the same time.
 #include "backup/child_runner.h"
 
 #include <map>
@@ -11,6 +12,35 @@
 #include "platform/host_program.h"
 
 namespace {
+
+// The host program's argument vector: argv[0] the program, then args, then
+// the null pointer; false when an argument holds a NUL (no program could
+// be given it whole).
+bool ArgvOf(const std::string& program, const std::vector<std::string>& args, std::vector<const char*>& argv) {
+  for (const std::string& a : args)
+    if (a.find('\0') != std::string::npos) return false;
+  argv.clear();
+  argv.reserve(args.size() + 2);
+  argv.push_back(program.c_str());
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return true;
+}
+
+ChildRun RunOfResult(const dos::ChildResult& r) {
+  ChildRun run = RunOf(r.Error, r.ExitStatus);
+  run.Signal = r.Signal;
+  return run;
+}
+
+// Output kept, never shown: a pipe (see dos::ChildChannel).
+dos::ChildOptions CapturedOptions(CapturedOutput sink, void* context) {
+  dos::ChildOptions options;
+  options.Sink = sink;
+  options.Context = context;
+  options.Channel = dos::ChildChannel::Pipe;
+  return options;
+}
 
 class HostRunner final : public ChildRunner {
  public:
@@ -22,21 +52,35 @@ class HostRunner final : public ChildRunner {
                     CapturedOutput sink, void* context) override {
     const std::string& program = Located(name);
     if (program.empty()) return RunOf(dos::FileNotFound, 0, std::string(name));
-    for (const std::string& a : args)
-      if (a.find('\0') != std::string::npos) return RunOf(dos::PathNotFound, 0);
     std::vector<const char*> argv;
-    argv.reserve(args.size() + 2);
-    argv.push_back(program.c_str());
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    dos::ChildOptions options;
-    options.Sink = sink;
-    options.Context = context;
-    options.Channel = dos::ChildChannel::Pipe;
-    const dos::ChildResult r = dos::RunChild(argv.data(), options);
-    ChildRun run = RunOf(r.Error, r.ExitStatus);
-    run.Signal = r.Signal;
-    return run;
+    if (!ArgvOf(program, args, argv)) return RunOf(dos::PathNotFound, 0);
+    return RunOfResult(dos::RunChild(argv.data(), CapturedOptions(sink, context)));
+  }
+
+  // Both started at once: on a machine with a CPU to spare, the pair takes
+  // the time of the longer run instead of the sum of both.
+  void CapturedPair(const CapturedStart& first, const CapturedStart& second, ChildRun& firstRun,
+                    ChildRun& secondRun) override {
+    const CapturedStart* starts[2] = {&first, &second};
+    ChildRun* runs[2] = {&firstRun, &secondRun};
+    std::vector<const char*> argv[2];
+    dos::ChildStart start[2];
+    std::size_t index[2], count = 0;  // index[k]: which of the two start[k] is
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::string& program = Located(starts[i]->Name);
+      if (program.empty()) {
+        *runs[i] = RunOf(dos::FileNotFound, 0, std::string(starts[i]->Name));
+      } else if (!ArgvOf(program, *starts[i]->Args, argv[i])) {
+        *runs[i] = RunOf(dos::PathNotFound, 0);
+      } else {
+        start[count].Argv = argv[i].data();
+        start[count].Options = CapturedOptions(starts[i]->Sink, starts[i]->Context);
+        index[count++] = i;
+      }
+    }
+    dos::ChildResult result[2];
+    dos::RunChildren(start, result, count);
+    for (std::size_t k = 0; k < count; ++k) *runs[index[k]] = RunOfResult(result[k]);
   }
 
  private:
@@ -54,6 +98,12 @@ class HostRunner final : public ChildRunner {
 };
 
 }  // namespace
+
+void ChildRunner::CapturedPair(const CapturedStart& first, const CapturedStart& second, ChildRun& firstRun,
+                               ChildRun& secondRun) {
+  firstRun = Captured(first.Name, *first.Args, first.Sink, first.Context);
+  secondRun = Captured(second.Name, *second.Args, second.Sink, second.Context);
+}
 
 ChildRunner& HostChildRunner() {
   static HostRunner runner;

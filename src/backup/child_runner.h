@@ -16,6 +16,15 @@
 // in order, as it arrives.
 using CapturedOutput = void (*)(void* context, const char* bytes, std::size_t count);
 
+// One captured run of a pair: the host program's name, its arguments and
+// where its output goes, as Captured takes them.
+struct CapturedStart {
+  std::string_view Name;
+  const std::vector<std::string>* Args = nullptr;
+  CapturedOutput Sink = nullptr;
+  void* Context = nullptr;
+};
+
 class ChildRunner {
  public:
   virtual ~ChildRunner() = default;
@@ -26,6 +35,11 @@ class ChildRunner {
   // output handed to sink and never shown. Error 2 when it is not installed.
   virtual ChildRun Captured(std::string_view name, const std::vector<std::string>& args,
                             CapturedOutput sink, void* context) = 0;
+  // Run both as Captured runs each, and return once both have ended, each
+  // run in its own result. The runner may run them at the same time (their
+  // sinks then receive in turns); this one runs first, then second.
+  virtual void CapturedPair(const CapturedStart& first, const CapturedStart& second, ChildRun& firstRun,
+                            ChildRun& secondRun);
 };
 
 // The runner that really starts the programs.

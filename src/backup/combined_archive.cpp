@@ -147,14 +147,15 @@ bool ExtractReusedCopies(ChildRunner& runner, const std::string& from, ArchiveEx
 // size it had then), whatever the directory holds by now.
 bool VerifyCombined(ChildRunner& runner, std::string_view temp, const ScannedFiles& expected,
                     BackupOutcome& outcome) {
-  ReaderRun test = TestArchive(runner, temp);
-  if (test.Status == ReaderStatus::NoReader) {
+  std::vector<ArchiveMember> members;
+  const ReadBack read = ReadBackArchive(runner, temp, [&](const ArchiveMember& m) { members.push_back(m); });
+  if (read.Test.Status == ReaderStatus::NoReader || read.List.Status == ReaderStatus::NoReader) {
     outcome.Fail(CombinedSlot, FailCause::NoReader, {}, std::string(ReaderMissing));
     return false;
   }
-  std::vector<ArchiveMember> members;
-  if (!test.Good() || !ListArchive(runner, temp, members).Good()) {
-    outcome.Fail(CombinedSlot, FailCause::TestFailed, test.Run, HostPathText(temp));
+  if (!read.Test.Good() || !read.List.Good()) {
+    outcome.Fail(CombinedSlot, FailCause::TestFailed, read.Test.Good() ? read.List.Run : read.Test.Run,
+                 HostPathText(temp));
     return false;
   }
   // Nothing changes the area archives meanwhile: every difference counts.

@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_view.h"
@@ -374,20 +375,23 @@ int ReplaceProcess(const char* const* argv, const char* workDir) {
   return ErrnoToDos(errno);
 }
 
-ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
-  ChildResult result;
+namespace {
+
+// Start argv as options say: the program found and checked, its channel
+// made (non-blocking at our end). Error 0 and the child's pid, channel (-1
+// when it writes to our own output) and how its output gathers; else the
+// DOS error of the start, with nothing run and nothing left open.
+int StartChild(const char* const* argv, const ChildOptions& options, pid_t& pid, int& channel,
+               Gathering& gather) {
   std::string file;
-  if ((result.Error = LocateProgram(argv[0], file)) != Ok) return result;
-  if ((result.Error = CheckProgram(file)) != Ok) return result;
-  if (options.WorkDir && !IsDirectory(options.WorkDir)) {
-    result.Error = PathNotFound;
-    return result;
-  }
+  if (int err = LocateProgram(argv[0], file)) return err;
+  if (int err = CheckProgram(file)) return err;
+  if (options.WorkDir && !IsDirectory(options.WorkDir)) return PathNotFound;
 
   ChildSetup setup;
-  int channel = -1;  // our end of what the child writes to
+  channel = -1;  // our end of what the child writes to
   int err = 0;
-  Gathering gather = Watched;
+  gather = Watched;
   if (options.Sink && options.Channel == ChildChannel::Terminal) {
     err = OpenTerminal(options.Cols, options.Rows, channel, setup.Terminal);
   } else if (options.Sink) {
@@ -403,19 +407,147 @@ ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
   }
   std::fflush(nullptr);  // what this process has written comes before the child's
   view::ForgetAll();     // what the child changes is not this process's to know
-  pid_t pid = -1;
+  pid = -1;
   if (err == 0) err = Spawn(file, argv, options.WorkDir, setup, pid);
   if (setup.PipeFd >= 0) ::close(setup.PipeFd);  // the child's end is the child's alone
   if (err != 0) {
     if (channel >= 0) ::close(channel);
+    channel = -1;
     // A directory that went missing since the look above, not the program.
-    result.Error = err == ENOENT && options.WorkDir && !IsDirectory(options.WorkDir)
-                       ? PathNotFound
-                       : ErrnoToDos(err);
-    return result;
+    return err == ENOENT && options.WorkDir && !IsDirectory(options.WorkDir) ? PathNotFound
+                                                                              : ErrnoToDos(err);
   }
   if (channel >= 0) ::fcntl(channel, F_SETFL, ::fcntl(channel, F_GETFL) | O_NONBLOCK);
+  return Ok;
+}
+
+// One child of RunChildren while it runs.
+struct Running {
+  pid_t Pid = -1;
+  int Channel = -1, PidFd = -1;
+  const ChildOptions* Options = nullptr;
+  Gathering Gather = Unwatched;
+  bool Open = false;       // the channel has not reached its end
+  bool Look = true;        // time to ask waitpid
+  bool Streaming = false;  // the last drain brought a full measure
+  bool Done = true;        // reaped, or never started
+  pid_t Target() const { return Channel >= 0 ? -Pid : Pid; }  // its process group, when it has one
+};
+
+// A break is pending while children run together: end each one's process
+// group (TERM, then KILL after a grace period), reading their channels
+// meanwhile as StopForBreak does, reap them all, end this process.
+[[noreturn]] void StopAllForBreak(std::vector<Running>& kids) {
+  std::vector<bool> stopped(kids.size());  // those still running now: the ones to end
+  for (std::size_t i = 0; i < kids.size(); ++i)
+    if ((stopped[i] = !kids[i].Done)) ::kill(kids[i].Target(), SIGTERM);
+  timespec start{}, now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  for (long waited = 0; waited < TermGraceMs;
+       ::clock_gettime(CLOCK_MONOTONIC, &now),
+       waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000) {
+    bool left = false;
+    for (Running& k : kids) {
+      int status = 0;
+      if (!k.Done && ::waitpid(k.Pid, &status, WNOHANG) == k.Pid) k.Done = true;
+      left = left || !k.Done;
+    }
+    if (!left) break;
+    std::vector<pollfd> p;
+    for (Running& k : kids)
+      if (!k.Done) p.push_back({k.Channel, POLLIN, 0});
+    char drop[4096];
+    if (::poll(p.data(), p.size(), 20) > 0) {
+      bool read = false;
+      for (pollfd& q : p)
+        if (q.revents && ::read(q.fd, drop, sizeof drop) > 0) read = true;
+      if (!read) ::usleep(20 * 1000);  // channels at their end: only the children are waited for
+    }
+  }
+  for (std::size_t i = 0; i < kids.size(); ++i) {
+    Running& k = kids[i];
+    if (!stopped[i]) continue;
+    ::kill(k.Target(), SIGKILL);  // what is left of its group, or the child itself
+    int status = 0;
+    while (!k.Done && ::waitpid(k.Pid, &status, 0) < 0 && errno == EINTR) {}
+  }
+  CheckBreak();
+  std::abort();  // unreachable: a break is pending
+}
+
+}  // namespace
+
+ChildResult RunChild(const char* const* argv, const ChildOptions& options) {
+  ChildResult result;
+  pid_t pid = -1;
+  int channel = -1;
+  Gathering gather = Watched;
+  if ((result.Error = StartChild(argv, options, pid, channel, gather)) != Ok) return result;
   return Wait(pid, channel, options, gather);
+}
+
+void RunChildren(const ChildStart* starts, ChildResult* results, std::size_t count) {
+  std::vector<Running> kids(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    results[i] = ChildResult{};
+    Running& k = kids[i];
+    k.Options = &starts[i].Options;
+    results[i].Error = StartChild(starts[i].Argv, *k.Options, k.Pid, k.Channel, k.Gather);
+    if (results[i].Error != Ok) continue;
+    k.Done = false;
+    k.Open = k.Channel >= 0;
+    k.PidFd = OpenPidFd(k.Pid);
+  }
+  const int wake = BreakWakeFd();
+  std::vector<pollfd> p(1 + 2 * count);
+  while (true) {
+    if (PendingBreak()) StopAllForBreak(kids);
+    bool left = false, blind = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      Running& k = kids[i];
+      if (!k.Done && k.Look && Reaped(k.Pid, results[i])) {
+        k.Done = true;
+        if (k.Open) DrainChannel(k.Channel, *k.Options);
+        if (k.Channel >= 0) ::close(k.Channel);
+        if (k.PidFd >= 0) ::close(k.PidFd);
+        k.Channel = k.PidFd = -1;
+      }
+      left = left || !k.Done;
+      blind = blind || (!k.Done && k.PidFd < 0);
+    }
+    if (!left) break;
+    // The break pipe, then each child's pidfd and channel; a child done
+    // (or its channel at its end) is left out of the poll (fd -1).
+    p[0] = {wake, POLLIN, 0};
+    for (std::size_t i = 0; i < count; ++i) {
+      const Running& k = kids[i];
+      p[1 + 2 * i] = {k.Done ? -1 : k.PidFd, POLLIN, 0};
+      p[2 + 2 * i] = {!k.Done && k.Open ? k.Channel : -1, POLLIN, 0};
+    }
+    const int ready = ::poll(p.data(), p.size(), blind ? PollMs : -1);
+    for (std::size_t i = 0; i < count; ++i) {
+      Running& k = kids[i];
+      if (k.Done) continue;
+      k.Look = k.PidFd < 0 || (ready > 0 && p[1 + 2 * i].revents != 0);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      Running& k = kids[i];
+      const short got = ready > 0 ? p[2 + 2 * i].revents : 0;
+      if (k.Done || !(got & (POLLIN | POLLHUP | POLLERR))) continue;
+      if (!k.Streaming && !k.Look && !(got & (POLLHUP | POLLERR))) {
+        // Let the burst gather; a break or any child's end cuts this short.
+        std::vector<pollfd> q{{wake, POLLIN, 0}};
+        for (const Running& o : kids) q.push_back({o.Done ? -1 : o.PidFd, POLLIN, 0});
+        if (::poll(q.data(), q.size(), k.Gather.Ms) > 0)
+          for (std::size_t j = 0; j < count; ++j)
+            if (q[1 + j].revents != 0) kids[j].Look = true;
+      }
+      bool shown = false;
+      std::size_t bytes = 0;
+      k.Open = ReadChannel(k.Channel, *k.Options, shown, bytes);
+      k.Streaming = bytes >= k.Gather.StreamingBytes;
+    }
+  }
 }
 
 }  // namespace dos

@@ -52,6 +52,22 @@ struct ChildOptions {
 // image ("MZ") or another format the host cannot run, 8 no resources.
 ChildResult RunChild(const char* const* argv, const ChildOptions& options);
 
+// One child of several run together: its arguments as RunChild takes
+// them, and its options.
+struct ChildStart {
+  const char* const* Argv = nullptr;
+  ChildOptions Options;
+};
+
+// Run count children at the same time, each started as RunChild starts
+// it, and wait until every one has ended; results[i] tells how starts[i]
+// ended (a start failure there, the others still run). Their outputs are
+// handed to their own sinks as they arrive, interleaved between the
+// children but in order within each; no idle hook is called. A pending
+// break ends every child's process group, reaps them all and then ends
+// this process, as RunChild does for one.
+void RunChildren(const ChildStart* starts, ChildResult* results, std::size_t count);
+
 // What a start of the host file would fail with, found without starting
 // it: 0, 2 or 3 when missing, 5 for a directory, another non-regular file
 // or no run permission, 11 for a DOS program (which cannot run here).
