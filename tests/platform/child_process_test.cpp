@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of running a native child: output capture on a pseudo-terminal
-// and through a pipe, exit status, start failures and the break while a child runs.
+// and through a pipe, exit status, start failures and the break while a child runs;
+// children run together.
 #include "platform/child_process.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,98 @@ TEST_F(ChildProcess, BreakEndsTheChildGroupThenTheProcess) {
     const char* what = channel == dos::ChildChannel::Pipe ? "pipe" : "terminal";
     EXPECT_FALSE(Alive(grandchild)) << what;
     EXPECT_TRUE(fs::exists(cleaned)) << what << ": the child did not finish its clean-up";
+  }
+}
+
+// Two shell scripts run together through pipes; their outputs land in
+// outs, their results in results.
+void RunPair(const std::string& first, const std::string& second, std::string outs[2],
+             dos::ChildResult results[2]) {
+  const char* argv0[] = {"/bin/sh", "-c", first.c_str(), nullptr};
+  const char* argv1[] = {"/bin/sh", "-c", second.c_str(), nullptr};
+  dos::ChildStart starts[2];
+  starts[0].Argv = argv0;
+  starts[1].Argv = argv1;
+  for (int i = 0; i < 2; ++i) {
+    starts[i].Options.Channel = dos::ChildChannel::Pipe;
+    starts[i].Options.Sink = [](void* ctx, const char* b, std::size_t n) {
+      static_cast<std::string*>(ctx)->append(b, n);
+    };
+    starts[i].Options.Context = &outs[i];
+  }
+  dos::RunChildren(starts, results, 2);
+}
+
+TEST_F(ChildProcess, ChildrenRunTogetherEachWithItsOwnOutputAndResult) {
+  // Each waits (at most 10 s) for the other's mark: one after the other,
+  // the first would wait in vain and fail. Large outputs on both, in order.
+  const std::string a = dir_ + "/a", b = dir_ + "/b";
+  auto script = [](const std::string& mine, const std::string& other, const std::string& word, int code) {
+    return "touch '" + mine + "'; i=0; while [ ! -e '" + other + "' ] && [ $i -lt 1000 ]; do sleep 0.01; " +
+           "i=$((i+1)); done; [ -e '" + other + "' ] || exit 99; seq 1 20000 | sed 's/^/" + word +
+           " /'; exit " + std::to_string(code);
+  };
+  std::string outs[2];
+  dos::ChildResult results[2];
+  RunPair(script(a, b, "first", 3), script(b, a, "second", 0), outs, results);
+  std::string want[2];
+  for (int i = 1; i <= 20000; ++i) {
+    want[0] += "first " + std::to_string(i) + "\n";
+    want[1] += "second " + std::to_string(i) + "\n";
+  }
+  EXPECT_EQ(results[0].Error, 0);
+  EXPECT_EQ(results[0].ExitStatus, 3);
+  EXPECT_EQ(results[1].ExitStatus, 0);
+  EXPECT_TRUE(outs[0] == want[0]) << outs[0].size() << " bytes";
+  EXPECT_TRUE(outs[1] == want[1]) << outs[1].size() << " bytes";
+}
+
+TEST_F(ChildProcess, ChildrenEndInAnyOrderAndAStartFailureStopsNoOther) {
+  std::string outs[2];
+  dos::ChildResult results[2];
+  RunPair("sleep 0.3; echo late", "kill -KILL $$", outs, results);
+  EXPECT_EQ(outs[0], "late\n");
+  EXPECT_EQ(results[0].ExitStatus, 0);
+  EXPECT_EQ(results[1].Signal, SIGKILL);
+  EXPECT_EQ(results[1].ExitStatus, 128 + SIGKILL);
+
+  const char* missing[] = {"/nonexistent/program", nullptr};
+  const char* echo[] = {"/bin/sh", "-c", "echo ran", nullptr};
+  dos::ChildStart starts[2];
+  starts[0].Argv = missing;
+  starts[1].Argv = echo;
+  std::string out;
+  starts[1].Options.Channel = dos::ChildChannel::Pipe;
+  starts[1].Options.Sink = [](void* ctx, const char* b, std::size_t n) { static_cast<std::string*>(ctx)->append(b, n); };
+  starts[1].Options.Context = &out;
+  starts[0].Options = starts[1].Options;
+  dos::RunChildren(starts, results, 2);
+  EXPECT_EQ(results[0].Error, dos::FileNotFound);
+  EXPECT_EQ(results[1].Error, 0);
+  EXPECT_EQ(out, "ran\n");
+}
+
+TEST_F(ChildProcess, BreakEndsEveryChildTogetherThenTheProcess) {
+  // One child has ended, one hangs with a grandchild, one sends the break.
+  const std::string pidFile = dir_ + "/grandchild", hung = dir_ + "/hung";
+  EXPECT_EXIT(
+      {
+        dos::InstallBreakHandlers();
+        std::string outs[2];
+        dos::ChildResult results[2];
+        RunPair("echo $$ > '" + hung + "'; sleep 30 & echo $! > '" + pidFile + "'; wait",
+                "while [ ! -s '" + pidFile + "' ]; do sleep 0.01; done; kill -INT $PPID; sleep 30",
+                outs, results);
+        std::_Exit(0);  // not reached: the break ends the process
+      },
+      ::testing::ExitedWithCode(255), "");
+  for (const std::string& file : {pidFile, hung}) {
+    std::ifstream in(file);
+    pid_t pid = 0;
+    in >> pid;
+    ASSERT_GT(pid, 0) << file;
+    for (int i = 0; i < 100 && Alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(Alive(pid)) << file;
   }
 }
 
