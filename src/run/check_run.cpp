@@ -12,7 +12,9 @@
 // of the system's temporary directory, removed at once. A file that is not
 // a regular file (a FIFO above all) is never opened: its type is looked at
 // first. The reader's own lines never reach a row; a row says its cause.
-// Given an archive, or --all, the check tests archives and nothing else.
+// Given an archive, or --all, the check tests archives and nothing else:
+// each must test good, and a restore must be able to give back every
+// member of it and of the area archives inside it.
 #include "run/check_run.h"
 
 #include <cstdio>

@@ -13,6 +13,9 @@
 // empty or new, and named whole by the DOS view, so nothing there is
 // overwritten, nothing lands under a cut or changed name, and no entry
 // planted in it can redirect a write; the installation is never touched.
+// What it would not write (restore_skips.h) is counted on the last line
+// and in the exit code, so that a restore that gave back less than the
+// archive holds never passes for a whole one.
 #include "run/restore.h"
 
 #include <algorithm>
@@ -40,8 +43,8 @@
 #include "platform/dos_tree.h"
 #include "platform/path_helpers.h"
 #include "platform/text.h"
-#include "runtime/globals.h"
 #include "run/restore_skips.h"
+#include "runtime/globals.h"
 #include "runtime/run_error.h"
 
 namespace {
@@ -68,13 +71,11 @@ void RemoveAreaTemp() {
 // archive ("Extra1.Zip") with its separator.
 constexpr std::size_t RoomBelowTarget = 11;
 
-// Why a path cannot be used, and when the directory that would hold it is
-// not there, that directory's Linux path (for "mkdir -p"; empty when a
-// file stands in its way).
+// Why a path cannot be used.
 struct PathTrouble {
   std::string Why;
-  bool Above = false;      // the trouble is above the path: its parent
-  std::string MakeFirst;
+  bool Above = false;      // the trouble is above the path: its parent is missing or a file
+  std::string MakeFirst;   // the missing parent's Linux path, for "mkdir -p"; empty for a file
 };
 
 // When the directory that would hold dosPath (a full DOS path) is not
@@ -178,9 +179,8 @@ void SayReaderFailure(const std::string& shown, const ReaderRun& run) {
 
 // The members of an archive that may be written, each unsafe one named in
 // a warning. Directories are left to the reader, which makes them for the
-// files below them.
-// What a restore leaves out of those asked for goes into skipped (combined:
-// the listing is a combined archive's), each named prefix + its name.
+// files below them. What a restore leaves out of those asked for goes
+// into skips.Skipped.
 bool SafeMembers(std::string_view archive, std::vector<ArchiveMember>& safe, bool& allSafe,
                  const SkipCount& skips, std::vector<ArchiveMember>* links = nullptr) {
   std::vector<ArchiveMember> members;
