@@ -197,8 +197,10 @@ for arch in $ARCHIVERS; do
     if [ "$size" = 10000 ]; then
       steps=$(night_steps "$r" "$arch")
       whole=$(median <"$r/one")
-      printf '%s %d files, one area changed, its steps (one traced run; the whole: the rounds'"'"' median %.3f s):\n' \
+      printf '%s %d files, one area changed, its steps (one traced run; the rounds'"'"' median untraced: %.3f s):\n' \
         "$arch" "$files" "$whole"
+      # The rest: the untraced median less the steps (tracing slows the
+      # starts of programs, not the programs).
       echo "$steps" | awk -v whole="$whole" '{v = $NF; $NF = ""; sum += v; printf "  %-40s %.3f s\n", $0, v}
         END {printf "  %-40s %.3f s\n", "the rest (scan, state, starts)", whole - sum}'
       if [ "$arch" = ZIP ]; then
