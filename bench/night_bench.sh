@@ -34,6 +34,11 @@
 #    dated backups a new day with nothing changed (the last day's archive
 #    copied and read back; the clock moved on with faketime) against the
 #    same.
+# With AGAINST=OTHER_BUILD_DIR (another build, say without a change) only
+# the nights after the first, zip: one area changed at 10,000 files, and
+# nothing changed at 10,000 and at QUIET_SIZE files, this build's against
+# the other's in alternating rounds on the same installation (the state
+# file is the same for both); then nothing else.
 set -euo pipefail
 BUILD=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
 SIZES=${SIZES:-1000 10000} ARCHIVERS=${ARCHIVERS:-ZIP ARJ LHA} LHA_SIZES=${LHA_SIZES:-1000}
@@ -172,6 +177,37 @@ stored_update() {  # root: "compressed seconds stored seconds"
   echo "$(median <"$r/su.c") $(median <"$r/su.s")"
   rm -rf "$m" "$r/stored.zip" "$r/c.zip" "$r/s.zip"
 }
+
+if [ -n "${AGAINST:-}" ]; then
+  OTHER=$(cd "$AGAINST" && pwd)
+  [ -x "$OTHER/qmbackup" ] || { echo "missing $OTHER/qmbackup" >&2; exit 1; }
+  echo "against: $OTHER"
+  night_of() {  # build root (any full_every: the rounds are not cut by a full rebuild)
+    (cd "$2/start" && exec env QMB_FULL_EVERY=365 "$1/qmbackup" -A ZIP </dev/null >/dev/null 2>&1) || true
+  }
+  for size in 10000 $QUIET_SIZE; do
+    [ "$size" -gt 0 ] || continue
+    r=$W/against-$size
+    layout "$r" $((size / 10))
+    files=$(find "$r" -type f -name 'F*.Dat' | wc -l)
+    qmb "$r" ZIP --full
+    for what in one quiet; do
+      [ $what = quiet ] || [ "$size" = 10000 ] || continue
+      : >"$r/this"; : >"$r/other"
+      for ((n = 1; n <= ROUNDS; n++)); do
+        [ $what = quiet ] || grow "$r"
+        timed night_of "$OTHER" "$r" >>"$r/other"
+        [ $what = quiet ] || grow "$r"
+        timed night_of "$BUILD" "$r" >>"$r/this"
+      done
+      printf 'ZIP %d files, %s: this build %.3f s, the other %.3f s (x%s)\n' "$files" \
+        "$([ $what = one ] && echo 'one area changed' || echo 'nothing changed')" \
+        "$(median <"$r/this")" "$(median <"$r/other")" "$(pair_ratio "$r/this" "$r/other")"
+    done
+    rm -rf "$r"
+  done
+  exit 0
+fi
 
 for arch in $ARCHIVERS; do
   for size in $SIZES; do
