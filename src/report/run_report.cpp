@@ -15,6 +15,7 @@
 
 #include "config/backup_names.h"
 #include "console/version.h"
+#include "platform/cp437.h"
 #include "platform/dos_clock.h"
 
 namespace {
@@ -177,8 +178,11 @@ std::string RunJson(const RunReport& r) {
     const SlotReport& c = r.Backup->Slot[CombinedSlot];
     const bool kept = c.Result == SlotResult::Failed && c.Cause == FailCause::HeldBack;
     const bool made = c.Result == SlotResult::Done;
-    archive = {{"name", OrNull(r.Backup->CombinedName)},
-               {"path", made && !r.BackupDir.empty() ? json(r.BackupDir + "/" + r.Backup->CombinedName) : json(nullptr)},
+    // The record's name is code page 437 text; JSON and the file's Linux
+    // name are UTF-8.
+    const std::string name = cp437::NameToUtf8(r.Backup->CombinedName);
+    archive = {{"name", OrNull(name)},
+               {"path", made && !r.BackupDir.empty() ? json(r.BackupDir + "/" + name) : json(nullptr)},
                {"state", kept ? "kept" : SlotWord(c.Result)},
                {"cause", c.Result == SlotResult::Failed ? json(CauseWord(c.Cause)) : json(nullptr)},
                {"size", c.Result == SlotResult::Done ? json(c.ArchiveSize) : json(nullptr)},

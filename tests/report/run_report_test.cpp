@@ -180,6 +180,15 @@ TEST(RunJsonTest, ANameThatIsNoUtf8IsStillJson) {
   EXPECT_EQ(j["areas"][0]["files_left_out"][0]["name"], "Caf\xEF\xBF\xBD.Dat");
 }
 
+TEST(RunJsonTest, TheArchivesCodePageNameIsGivenInUtf8) {
+  BackupOutcome outcome;
+  RunReport r = GoodRun(outcome);
+  outcome.CombinedName = "\x8E\x8E.Zip";  // -B with two A-umlauts, as the record holds them
+  const json j = json::parse(RunJson(r));
+  EXPECT_EQ(j["archive"]["name"], "\xC3\x84\xC3\x84.Zip");
+  EXPECT_EQ(j["archive"]["path"], "/srv/bk/\xC3\x84\xC3\x84.Zip");
+}
+
 TEST(RunJsonTest, ResultWords) {
   const std::pair<int, const char*> cases[] = {{0, "ok"},          {1, "refused"},        {2, "no-purge-age"},
                                                {10, "failed"},     {11, "files-left-out"}, {12, "offsite-failed"},
