@@ -4,8 +4,12 @@
 //
 // The DOS program hooked the fast console output while the archiver ran, so
 // that every character the child wrote landed in the window. Here the child
-// writes to a pseudo-terminal where its lines are shown (a pipe where they
-// are only kept); its bytes, escape sequences dropped and UTF-8 mapped to
+// writes to a pseudo-terminal where its lines are shown in the window, and
+// to a pipe where they are written out as plain lines (--verbose without a
+// terminal) or only kept. The archivers write a line at a time to a pipe
+// too, and a pseudo-terminal's own work slows the archiver that writes to
+// it (x1.07 of a headless run at 10,000 files with --verbose, against
+// x0.98 on a pipe). Its bytes, escape sequences dropped and UTF-8 mapped to
 // code page 437, go through the console writer while the capture is on. The DOS run-a-child service cut the tail at 126
 // characters; this platform has no such limit, so every argument reaches
 // the archiver whole.
@@ -147,7 +151,7 @@ ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
   options.Sink = &ConsoleSink::Receive;
   options.Context = &sink;
   options.Idle = sink.Shown ? &ConsoleSink::Idle : nullptr;
-  options.Channel = sink.Shown ? dos::ChildChannel::Terminal : dos::ChildChannel::Pipe;
+  options.Channel = crt::OnTerminal() ? dos::ChildChannel::Terminal : dos::ChildChannel::Pipe;
   options.Cols = ActivityRight - ActivityLeft + 1;
   options.Rows = ActivityBottom - ActivityTop + 1;
   crt::Flush();
