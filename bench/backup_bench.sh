@@ -22,8 +22,9 @@
 #    costs the archivers themselves. The --verbose and terminal runs are
 #    set against it too.
 # 2. qmbackup's own CPU (its process alone, perf stat --no-inherit) and its
-#    share of the whole run's CPU, at the 10,000-file size; its peak memory
-#    (VmHWM sampled from /proc) at the largest size.
+#    share of the whole run's CPU, at the sizes of 10,000 files and more,
+#    headless and with --verbose; its peak memory (VmHWM sampled from /proc)
+#    at the largest size.
 # 3. A single-file bridge call against zip started directly, 100 calls each.
 # 4. The purge of PURGE_FILES dated archives that are all kept: stats per
 #    archive (strace -c) and the time to judge them.
@@ -147,21 +148,24 @@ for arch in $ARCHIVERS; do
     printf '%s %d files: direct on a terminal %.3f s (x%s); over it --verbose x%s, terminal x%s\n' \
       "$arch" "$files" "$dt" "$(pair_ratio "$r/dt" "$r/d")" "$(pair_ratio "$r/v" "$r/dt")" \
       "$(pair_ratio "$r/t" "$r/dt")"
-    if [ "$size" = 10000 ] && [ $HAVE_PERF = 1 ]; then
-      : >"$r/own"; : >"$r/all"
-      for ((n = 1; n <= ROUNDS; n++)); do
-        rm -f "$r/bk/"*
-        (cd "$r/start" && exec perf stat -x, -e task-clock -o "$r/ps.own" --no-inherit \
-          "$BUILD/qmbackup" -A "$arch" </dev/null >/dev/null 2>&1) || true
-        grep task-clock "$r/ps.own" | cut -d, -f1 >>"$r/own"
-        rm -f "$r/bk/"*
-        (cd "$r/start" && exec perf stat -x, -e task-clock -o "$r/ps.all" \
-          "$BUILD/qmbackup" -A "$arch" </dev/null >/dev/null 2>&1) || true
-        grep task-clock "$r/ps.all" | cut -d, -f1 >>"$r/all"
+    if [ "$size" -ge 10000 ] && [ $HAVE_PERF = 1 ]; then
+      for how in headless --verbose; do
+        flag=; [ "$how" = headless ] || flag=$how
+        : >"$r/own"; : >"$r/all"
+        for ((n = 1; n <= ROUNDS; n++)); do
+          rm -f "$r/bk/"*
+          (cd "$r/start" && exec perf stat -x, -e task-clock -o "$r/ps.own" --no-inherit \
+            "$BUILD/qmbackup" -A "$arch" $flag </dev/null >/dev/null 2>&1) || true
+          grep task-clock "$r/ps.own" | cut -d, -f1 >>"$r/own"
+          rm -f "$r/bk/"*
+          (cd "$r/start" && exec perf stat -x, -e task-clock -o "$r/ps.all" \
+            "$BUILD/qmbackup" -A "$arch" $flag </dev/null >/dev/null 2>&1) || true
+          grep task-clock "$r/ps.all" | cut -d, -f1 >>"$r/all"
+        done
+        own=$(median <"$r/own") all=$(median <"$r/all")
+        printf '%s %d files, %s: qmbackup own CPU %.1f ms of %.1f ms (%.2f %%)\n' "$arch" "$files" "$how" \
+          "$own" "$all" "$(awk -v a="$own" -v b="$all" 'BEGIN {print a * 100 / b}')"
       done
-      own=$(median <"$r/own") all=$(median <"$r/all")
-      printf '%s %d files: qmbackup own CPU %.1f ms of %.1f ms (%.2f %%)\n' "$arch" "$files" "$own" "$all" \
-        "$(awk -v a="$own" -v b="$all" 'BEGIN {print a * 100 / b}')"
     fi
     if [ "$size" = "$largest" ]; then
       rm -f "$r/bk/"*
