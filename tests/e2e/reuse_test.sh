@@ -9,7 +9,7 @@
 # foreign state file, a touched archive, a changed mask or subdirectory
 # setting, --full and full_every each make the areas packed afresh.
 . "$(dirname "$0")/lib.sh" "$1"
-require_built 7z unzip jq
+require_built 7z unzip jq strace
 
 AREAS=(Main Data File Lang Logs Menu Text Msgs Extra1 Extra2)
 # Ten areas of three files each under $1/h (Main is h itself), backups in $1/b.
@@ -197,6 +197,19 @@ check_eq "$(ls "$k/b" | LC_ALL=C sort | tr '\n' ' ')" "QMBackup.Zip QmBackup.Lck
 (cd "$k/start" && "$QMB" --json </dev/null >"$k/run.json" 2>/dev/null)
 check_eq "$(jq -r '[.archive.state, .archive.reused] | map(tostring) | join(" ")' "$k/run.json")" "done true" \
   "nothing changed: --json's archive"
+# What the kept night starts: no archiver, no test; the one listing of the
+# last archive that the reuse reads.
+traced() {  # dir trace [command...]: the program run from dir/start under strace
+  local d=$1 t=$2; shift 2
+  (cd "$d/start" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$@" strace -f -s 400 -e trace=execve -o "$t" \
+    "$QMB" </dev/null >"$d/out.txt" 2>&1)
+}
+reader_runs() { grep -cE 'execve\("[^"]*7z", \["[^"]*", "'"$2"'"' "$1"; }
+traced "$k" "$k/trace"
+check "! grep -q 'PkZip.Exe' '$k/trace'" "nothing changed: an archiver ran"
+check_eq "$(reader_runs "$k/trace" t)" 0 "nothing changed: archives tested"
+check_eq "$(reader_runs "$k/trace" l)" 1 "nothing changed: listings"
+check_eq "$(id_of "$k/b/QMBackup.Zip")" "$before" "nothing changed, traced: the archive is another file"
 entries=$(grep -c 'System backed up on' "$k/h/Logs/Sysop.Log")
 run_qmb "$k" --verbose
 check "grep -q '^Archiving QMBackup.Zip: reused' '$k/out.txt'" "nothing changed: --verbose's mark"
@@ -245,8 +258,10 @@ check "grep -q '^Archiving $today: kept as it stands' '$d/out.txt'" "dated, same
 check_eq "$(id_of "$d/b/$today")" "$before" "dated, same day: another file"
 if [ -n "$FAKETIME_LIB" ]; then
   tomorrow=$(date -d tomorrow '+%Y-%m-%d 10:00:00') next=QMB-$(date -d tomorrow +%m%d).Zip
-  (cd "$d/start" && at_fake_time "$tomorrow" "$QMB" </dev/null >"$d/out.txt" 2>&1); RC=$?
+  fake_time_env "$tomorrow"
+  traced "$d" "$d/trace" env "${FAKE_TIME_ENV[@]}"; RC=$?
   check_eq "$RC" 0 "dated, next day: exit code"
+  check "grep -qE 'execve\(\"[^\"]*7z\", \[[^]]*\"t\".*Qmb\.New' '$d/trace'" "dated, next day: the copy not read back"
   check_eq "$(reused "$d")" "$ALL" "dated, next day: not every area reused"
   check "grep -q '^Archiving $next: done' '$d/out.txt'" "dated, next day: no new archive made"
   check_eq "$(id_of "$d/b/$today")" "$before" "dated, next day: the day before's archive changed"
