@@ -58,9 +58,11 @@ class HostRunner final : public ChildRunner {
   }
 
   // Both started at once: on a machine with a CPU to spare, the pair takes
-  // the time of the longer run instead of the sum of both.
+  // the time of the longer run instead of the sum of both. On one CPU they
+  // would only take turns, so there they run one after the other.
   void CapturedPair(const CapturedStart& first, const CapturedStart& second, ChildRun& firstRun,
                     ChildRun& secondRun) override {
+    if (Processors() < 2) return ChildRunner::CapturedPair(first, second, firstRun, secondRun);
     const CapturedStart* starts[2] = {&first, &second};
     ChildRun* runs[2] = {&firstRun, &secondRun};
     std::vector<const char*> argv[2];
@@ -84,6 +86,13 @@ class HostRunner final : public ChildRunner {
   }
 
  private:
+  // Asked once: the affinity of a run does not change.
+  int Processors() {
+    if (processors_ == 0) processors_ = dos::UsableProcessors();
+    return processors_;
+  }
+  int processors_ = 0;
+
   // The host program of a name, looked for along PATH once (the reader is
   // started twice an area), a wrapper script seen through. A program not
   // found is looked for again.

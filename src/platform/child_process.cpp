@@ -28,6 +28,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -348,6 +349,14 @@ int CheckProgram(const std::string& file) {
   }
   if (::access(file.c_str(), X_OK) != 0) return AccessDenied;
   return Ok;
+}
+
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 1 ? static_cast<int>(online) : 1;
 }
 
 std::size_t ArgumentSpace() {

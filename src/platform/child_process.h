@@ -68,6 +68,11 @@ struct ChildStart {
 // this process, as RunChild does for one.
 void RunChildren(const ChildStart* starts, ChildResult* results, std::size_t count);
 
+// How many processors this process and its children may run on (its
+// affinity, at least 1). With one, children started together only take
+// turns, and cost a little more than one after the other.
+int UsableProcessors();
+
 // What a start of the host file would fail with, found without starting
 // it: 0, 2 or 3 when missing, 5 for a directory, another non-regular file
 // or no run permission, 11 for a DOS program (which cannot run here).

@@ -94,7 +94,8 @@ TEST(ListingParser, NoListingAtAll) {
 }  // namespace
 
 // The real reader over real archives: a zip made by Info-ZIP tests good,
-// lists its members, gives back a named one; a damaged copy fails its test.
+// lists its members, gives back a named one; a damaged copy fails its test;
+// the test and the listing run together.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -144,6 +145,24 @@ TEST(ArchiveReader, TestsListsAndExtractsARealArchive) {
   std::ofstream(root + "/bad.zip", std::ios::binary) << body;
   EXPECT_EQ(TestArchive(runner, root + "/bad.zip").Status, ReaderStatus::Failed);
   EXPECT_EQ(TestArchive(runner, root + "/none.zip").Status, ReaderStatus::Failed);
+
+  // Both read-backs at once: the members and the test's end, each its own.
+  std::vector<ArchiveMember> both;
+  auto keep = [&](const ArchiveMember& member) { both.push_back(member); };
+  ReadBack read = ReadBackArchive(runner, root + "/t.zip", keep);
+  EXPECT_TRUE(read.Test.Good()) << read.Test.LastLines;
+  EXPECT_TRUE(read.List.Good()) << read.List.LastLines;
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].Name, "Users.Dat");
+  EXPECT_EQ(both[0].Size, 20000u);
+  both.clear();
+  read = ReadBackArchive(runner, root + "/bad.zip", keep);
+  EXPECT_EQ(read.Test.Status, ReaderStatus::Failed);  // the damage is in the data, which only the test reads
+  EXPECT_TRUE(read.List.Good());
+  EXPECT_EQ(both.size(), 2u);
+  read = ReadBackArchive(runner, root + "/none.zip", keep);
+  EXPECT_EQ(read.Test.Status, ReaderStatus::Failed);
+  EXPECT_EQ(read.List.Status, ReaderStatus::Failed);
 
   const std::string clean = "rm -rf '" + root + "'";
   EXPECT_EQ(std::system(clean.c_str()), 0);

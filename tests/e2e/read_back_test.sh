@@ -38,8 +38,10 @@ wait_for_file() {  # file
 
 # 1. Both runs of one archive are under way at the same time: each waits
 # (10 s at most) for the other's mark, so one after the other they fail.
-w=$WORK/together; make_site "$w"; make_config "$w"; mkdir -p "$w/path"
-cat >"$w/path/7z" <<EOS
+# (Only where this process may use two CPUs or more.)
+if [ "$(nproc)" -gt 1 ]; then
+  w=$WORK/together; make_site "$w"; make_config "$w"; mkdir -p "$w/path"
+  cat >"$w/path/7z" <<EOS
 #!/bin/bash
 archive=\${@: -1}
 case \$archive in
@@ -51,12 +53,31 @@ case \$archive in
 esac
 exec "$REAL7Z" "\$@"
 EOS
+  chmod +x "$w/path/7z"
+  run_qmb "$w" PATH="$w/path:$PATH"
+  check_eq "$RC" 0 "together: exit code [$(tail -n 4 "$w/out.txt" | tr '\n' '|')]"
+  check_eq "$(cd "$w" && ls t.* l.* 2>/dev/null | sed 's/Qmb\.New\..*/Qmb.New/' | sort | tr '\n' ' ')" \
+    "l.Data.Zip l.Qmb.New t.Data.Zip t.Qmb.New " "together: both runs of each archive"
+  check_eq "$(unzip -Z1 "$w/bk/QMBackup.Zip" | sort | tr '\n' ' ')" "Data.Zip Main.Zip " "together: the combined archive"
+fi
+
+# On one CPU the two would only take turns: the listing starts once the
+# test has ended.
+w=$WORK/one-cpu; make_site "$w"; make_config "$w"; mkdir -p "$w/path"
+cat >"$w/path/7z" <<EOS
+#!/bin/bash
+archive=\${@: -1}
+[[ \$archive == *Data.Zip ]] || exec "$REAL7Z" "\$@"
+if [ "\$1" = l ]; then [ -e "$w/t.end" ] && echo after >"$w/order" || echo during >"$w/order"; fi
+"$REAL7Z" "\$@"; rc=\$?
+[ "\$1" = t ] && touch "$w/t.end"
+exit \$rc
+EOS
 chmod +x "$w/path/7z"
-run_qmb "$w" PATH="$w/path:$PATH"
-check_eq "$RC" 0 "together: exit code [$(tail -n 4 "$w/out.txt" | tr '\n' '|')]"
-check_eq "$(cd "$w" && ls t.* l.* 2>/dev/null | sed 's/Qmb\.New\..*/Qmb.New/' | sort | tr '\n' ' ')" \
-  "l.Data.Zip l.Qmb.New t.Data.Zip t.Qmb.New " "together: both runs of each archive"
-check_eq "$(unzip -Z1 "$w/bk/QMBackup.Zip" | sort | tr '\n' ' ')" "Data.Zip Main.Zip " "together: the combined archive"
+(cd "$w/start" && PATH="$w/path:$PATH" exec taskset -c "$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')" \
+  "$QMB" </dev/null >"$w/out.txt" 2>&1); RC=$?
+check_eq "$RC" 0 "one CPU: exit code"
+check_eq "$(cat "$w/order" 2>/dev/null)" after "one CPU: the listing of Data.Zip began"
 
 # 2. One of the two fails: the archive fails, the previous combined
 # archive stays, nothing is left behind.
