@@ -4,6 +4,7 @@
 # gives the same guarantee, and the nights after it. Run by hand (not part
 # of the tests; it takes minutes):
 #   bench/night_bench.sh [BUILD_DIR]
+#   BEFORE=OTHER_BUILD_DIR bench/night_bench.sh [BUILD_DIR]   (first nights only)
 # Environment: SIZES (files, default 1000 10000), ARCHIVERS (default
 # "ZIP ARJ LHA"), LHA_SIZES (the sizes lha is measured at, default 1000:
 # the packaged lha is slow), ROUNDS (alternating rounds, default 3),
@@ -206,6 +207,37 @@ if [ -n "${AGAINST:-}" ]; then
     done
     rm -rf "$r"
   done
+  exit 0
+fi
+
+# With BEFORE set: only the first night (--full), of another build (before
+# a change) and of this one, beside the script, in the same alternating
+# rounds: what a change did to the first night and where it leaves it.
+qmb_of() { (cd "$2/start" && exec "$1/qmbackup" -A "$3" "${@:4}" </dev/null >/dev/null 2>&1) || true; }
+first_nights_before() {
+  local arch size r files
+  for arch in $ARCHIVERS; do
+    for size in $SIZES; do
+      if [ "$arch" = LHA ] && ! grep -qw -- "$size" <<<"$LHA_SIZES"; then continue; fi
+      r=$W/$arch-$size
+      layout "$r" $((size / 10))
+      files=$(find "$r" -type f -name 'F*.Dat' | wc -l)
+      : >"$r/before"; : >"$r/full"; : >"$r/script.t"
+      for ((n = 1; n <= ROUNDS; n++)); do
+        timed qmb_of "$BEFORE" "$r" "$arch" --full >>"$r/before"
+        timed qmb_of "$BUILD" "$r" "$arch" --full >>"$r/full"
+        timed script_night "$r" "$arch" >>"$r/script.t"
+      done
+      printf '%s %d files, first night: before %.3f s (x%s of the script), now %.3f s (x%s), script %.3f s; now/before x%s\n' \
+        "$arch" "$files" "$(median <"$r/before")" "$(pair_ratio "$r/before" "$r/script.t")" "$(median <"$r/full")" \
+        "$(pair_ratio "$r/full" "$r/script.t")" "$(median <"$r/script.t")" "$(pair_ratio "$r/full" "$r/before")"
+      rm -rf "$r"
+    done
+  done
+}
+if [ -n "${BEFORE:-}" ]; then
+  BEFORE=$(cd "$BEFORE" && pwd)
+  first_nights_before
   exit 0
 fi
 
