@@ -98,6 +98,7 @@ struct BackupOutcome {
   std::string ReusedFrom;       // the combined archive the reused areas' copies came from ("QMB-1225.Zip")
   dos::FileStamp ReusedStamp;   // its identity as the last clean run left it (the state file's)
   std::vector<ArchiveMember> ReusedMembers;  // its members, listed once this run (empty: not listed)
+  dos::FileStamp CombinedStamp; // the combined slot Done: the archive's identity once in place (or kept)
 
   SlotReport Slot[CombinedSlot + 1];  // areas 1..AreaCount, then the combined slot; [0] unused
 

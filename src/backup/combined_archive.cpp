@@ -268,6 +268,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
     slot.Result = SlotResult::Done;
     slot.Reused = true;
     slot.ArchiveSize = kept.Size;
+    outcome.CombinedStamp = kept;
     MarkArea(CombinedSlot, SlotState::Reused);
     CheckIoAt(ChangeToDir(backupDir), backupDir);
     ReleaseTimeslice();
@@ -339,6 +340,7 @@ void CombineArchives(BackupConfig config, ArchiverTable archivers, std::string_v
     // On the disk under its name before anything old goes.
     if (dos::DurableReplace(tempName, target) == 0) {
       outcome.Slot[CombinedSlot].Result = SlotResult::Done;
+      dos::StampOf(target, outcome.CombinedStamp);  // after the rename, which moves the inode change time
       MarkArea(CombinedSlot, SlotState::Done);
     } else {
       outcome.Fail(CombinedSlot, FailCause::ArchiveMissing, {}, HostPathText(target));

@@ -195,9 +195,10 @@ bool ReadReuseState(std::string_view backupDir, ReuseState& state) {
 }
 
 int SaveReuseState(std::string_view workDir, std::string_view backupDir, std::string_view archiveName,
-                   ReuseState& state) {
+                   const dos::FileStamp& made, ReuseState& state) {
   state.ArchiveName = archiveName;
   if (int err = dos::StampOf(std::string(backupDir) + std::string(archiveName), state.Archive)) return err;
+  if (!(state.Archive == made)) return dos::AccessDenied;  // not the archive this run made or read
   const std::string text = FormatReuseState(state);
   // Not flushed: a state cut or lost in a crash describes nothing (its
   // check line, or the archive's identity, no longer matches) and the next

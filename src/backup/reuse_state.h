@@ -59,11 +59,13 @@ bool SameFiles(const ScannedFiles& a, const ScannedFiles& b);
 // backslash); false when there is none or it describes nothing.
 bool ReadReuseState(std::string_view backupDir, ReuseState& state);
 
-// After a clean run: state describes the combined archive archiveName just
-// put in place in backupDir (its identity is taken now) and is written to
-// workDir, then renamed over the state file of backupDir in one step, not
-// flushed (a state a crash cuts or loses describes nothing). 0, or the DOS
-// error (the old state file stays; it describes an archive that is no
-// longer there, so nothing is reused from it).
+// After a clean run: state describes the combined archive archiveName in
+// backupDir with made, the identity it had once this run put it in place or
+// kept it (an archive changed since is another one: access denied, nothing
+// written) and is written to workDir, then renamed over the state file of
+// backupDir in one step, not flushed (a state a crash cuts or loses
+// describes nothing). 0, or the DOS error (the old state file stays; it
+// describes an archive that is no longer there as it was, so nothing is
+// reused from it).
 int SaveReuseState(std::string_view workDir, std::string_view backupDir, std::string_view archiveName,
-                   ReuseState& state);
+                   const dos::FileStamp& made, ReuseState& state);

@@ -181,7 +181,7 @@ void RunMainSequence(const CommandLine& line) {
   CombineArchives(Config, Archivers, BaseName.View(), HostChildRunner(), outcome);
   // What the next run may reuse, once this one's archive is in place.
   if (outcome.Slot[CombinedSlot].Result == SlotResult::Done && !outcome.AnyFailed() &&
-      SaveReuseState(outcome.WorkDir, outcome.BackupDir, outcome.CombinedName, reuse.Next) != 0)
+      SaveReuseState(outcome.WorkDir, outcome.BackupDir, outcome.CombinedName, outcome.CombinedStamp, reuse.Next) != 0)
     RunLine(LineKind::Warning, "The state file " + HostPathText(outcome.BackupDir + std::string(StateFileName)) +
                                    " could not be written: the next run packs every area afresh.");
   // From here a run-time error stop (Sysop.Log unreachable) still gives

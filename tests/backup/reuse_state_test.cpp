@@ -4,8 +4,14 @@
 #include "backup/reuse_state.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "platform/dos_error.h"
+#include "platform/dos_fs.h"
 
 namespace {
 
@@ -125,4 +131,35 @@ TEST(ReuseState, TextIsTheStoredFormat) {
             "1099511627776 9223372036854775807 -9223372036854775808 18446744073709551615 4:\xFF\x01 b\n"
             "area 10 0 0 0:\n"
             "check 33b401c8c5759caf\n");
+}
+
+// Saved in a real backup directory: only for the archive as this run left
+// it; one changed since (another write, another inode) is not described.
+TEST(ReuseState, SavedOnlyForTheArchiveAsTheRunLeftIt) {
+  char tmpl[] = "/tmp/qmb-state.XXXXXX";
+  const std::filesystem::path dir = ::mkdtemp(tmpl);
+  std::filesystem::create_directories(dir / "Work");
+  ::setenv("QMB_DRIVE_D", dir.c_str(), 1);
+  dos::ResetDosView();
+  std::ofstream(dir / "QMBackup.Zip") << "archive";
+  dos::FileStamp made{};
+  ASSERT_EQ(dos::StampOf("D:\\QMBackup.Zip", made), dos::Ok);
+
+  ReuseState state = Sample();
+  ASSERT_EQ(SaveReuseState("D:\\Work\\", "D:\\", "QMBackup.Zip", made, state), dos::Ok);
+  ReuseState back;
+  ASSERT_TRUE(ReadReuseState("D:\\", back));
+  EXPECT_EQ(back.ArchiveName, "QMBackup.Zip");
+  EXPECT_EQ(back.Archive, made);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Work" / "QmBackup.Sta")) << "renamed into place, not copied";
+
+  std::ofstream(dir / "QMBackup.Zip", std::ios::app) << "changed";
+  state = Sample();
+  EXPECT_EQ(SaveReuseState("D:\\Work\\", "D:\\", "QMBackup.Zip", made, state), dos::AccessDenied);
+  ASSERT_TRUE(ReadReuseState("D:\\", back));
+  EXPECT_EQ(back.Archive, made) << "the state before stays";
+
+  ::unsetenv("QMB_DRIVE_D");
+  dos::ResetDosView();
+  std::filesystem::remove_all(dir);
 }
