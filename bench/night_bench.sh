@@ -155,12 +155,28 @@ night_steps() {  # root archiver
       else if (prog ~ /\.Exe$/) name[pid] = what ": archiver"
       else name[pid] = what ": " prog
     }
-    $3 ~ /^exit_group\(/ && (pid in start) { seen(name[pid]); v[name[pid]] += t - start[pid] }
+    $3 ~ /^exit_group\(/ && (pid in start) {
+      seen(name[pid]); v[name[pid]] += t - start[pid]
+      b[++spans] = start[pid]; e[spans] = t
+    }
     /copy_file_range|fsync/ && match($0, /<[0-9.]+>$/) {
       k = ($0 ~ /copy_file_range/) ? "copy of the last archive" : "flushes (fsync)"
       seen(k); v[k] += substr($0, RSTART + 1, RLENGTH - 2)
     }
-    END { for (i = 1; i <= keys; i++) printf "%s %.4f\n", key[i], v[key[i]] }' "$1/steps.trace"
+    END {
+      for (i = 1; i <= keys; i++) printf "%s %.4f\n", key[i], v[key[i]]
+      # The programs run side by side at times (an archive'"'"'s test and its
+      # listing): their time together counts once.
+      for (i = 1; i <= spans; i++) for (j = i + 1; j <= spans; j++)
+        if (b[j] < b[i]) { x = b[i]; b[i] = b[j]; b[j] = x; x = e[i]; e[i] = e[j]; e[j] = x }
+      for (i = 1; i <= spans; i++) {
+        if (i == 1 || b[i] > end) { if (i > 1) all += end - from; from = b[i]; end = e[i] }
+        else if (e[i] > end) end = e[i]
+      }
+      if (spans) all += end - from
+      for (k in v) if (k ~ /^(copy|flushes)/) all += v[k]
+      printf "=once %.4f\n", all
+    }' "$1/steps.trace"
   rm -f "$1/steps.trace"
 }
 # What the combined archive's update and its test cost were its members
@@ -267,10 +283,12 @@ for arch in $ARCHIVERS; do
       whole=$(median <"$r/one")
       printf '%s %d files, one area changed, its steps (one traced run; the rounds'"'"' median untraced: %.3f s):\n' \
         "$arch" "$files" "$whole"
-      # The rest: the untraced median less the steps (tracing slows the
-      # starts of programs, not the programs).
-      echo "$steps" | awk -v whole="$whole" '{v = $NF; $NF = ""; sum += v; printf "  %-40s %.3f s\n", $0, v}
-        END {printf "  %-40s %.3f s\n", "the rest (scan, state, starts)", whole - sum}'
+      # The rest: the untraced median less the steps, time side by side
+      # counted once (tracing slows the starts of programs, not the
+      # programs).
+      echo "$steps" | awk -v whole="$whole" '$1 == "=once" {once = $2; next}
+        {v = $NF; $NF = ""; printf "  %-40s %.3f s\n", $0, v}
+        END {printf "  %-40s %.3f s\n", "the rest (scan, state, starts)", whole - once}'
       if [ "$arch" = ZIP ]; then
         read -r comp stored <<<"$(stored_update "$r")"
         printf '  were the combined archive'"'"'s members stored: its update and 7z t %.3f s against %.3f s compressed (zip -0 / zip -9)\n' \
