@@ -9,7 +9,9 @@
 // the reader then wrote is looked at entry by entry, since a reader given
 // one name extracts every member of that name: a link it made is removed,
 // a file of another size than stored (cut off by a full disk) is removed
-// and named, and the count is of the files on disk. The target must be
+// and named, so is one that does not read back whole (the reader writes a
+// member whose checksum does not match), and the count is of the files on
+// disk. The target must be
 // empty or new, and named whole by the DOS view, so nothing there is
 // overwritten, nothing lands under a cut or changed name, and no entry
 // planted in it can redirect a write; the installation is never touched.
@@ -242,6 +244,26 @@ void SayDuplicates(const std::string& shown, const std::vector<ArchiveMember>& m
     if (count > 1)
       RunLine(LineKind::Warning, "\"" + name + "\" is stored " + std::to_string(count) + " times in " +
                                      shown + ": one file of that name is restored.");
+}
+
+// After an extraction of an area archive that failed, what the reader
+// wrote may hold a file whose checksum did not match: it writes such a
+// member out all the same. Each wanted member is taken out again on its
+// own, and one that does not come out whole is removed and named, so that
+// no damaged file stays among the restored ones or is counted with them.
+// Run only on that failure: one reader run a member.
+void RemoveUnreadable(std::string_view inner, const std::string& shown, std::string_view folder,
+                      const std::vector<ArchiveMember>& wanted) {
+  std::vector<std::string> names;
+  for (const ArchiveMember& m : wanted) names.push_back(m.Name);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const std::string& name : names) {
+    const ReaderRun run = ExtractArchive(HostChildRunner(), inner, folder, {name});
+    if (run.Good()) continue;
+    dos::RemoveTreeEntry(folder, name);
+    RunLine(LineKind::Failure, "\"" + name + "\" in " + shown + " is not restored: " + ReaderCause(run) + ".");
+  }
 }
 
 // Looks at what the reader wrote into folder against the wanted members,
@@ -495,6 +517,7 @@ void RestoreRun(const CommandLine& line) {
       // a file it is given: what it wrote is looked at after it.
       std::size_t kept = 0;
       const bool extracted = ok && ExtractMembers(inner.View(), areaSkips.Shown, folder.View(), wanted, areaSafe && line.RestoreMasks.empty());
+      if (ok && !extracted) RemoveUnreadable(inner.View(), areaSkips.Shown, folder.View(), wanted);
       const bool tidy = ok && TidyFolder(folder.View(), wanted, links, kept);
       restored += kept;
       if (ok && extracted && tidy) {
