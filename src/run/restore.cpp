@@ -251,11 +251,20 @@ void SayDuplicates(const std::string& shown, const std::vector<ArchiveMember>& m
 // member out all the same. Each wanted member is taken out again on its
 // own, and one that does not come out whole is removed and named, so that
 // no damaged file stays among the restored ones or is counted with them.
-// Run only on that failure: one reader run a member.
+// Run only on that failure: one reader run a member. A file of another
+// size than stored, or none, is left to TidyFolder, which names it.
 void RemoveUnreadable(std::string_view inner, const std::string& shown, std::string_view folder,
                       const std::vector<ArchiveMember>& wanted) {
+  std::vector<dos::TreeEntry> onDisk;
+  if (dos::ListTree(folder, onDisk) != dos::Ok) return;
+  std::map<std::string_view, std::uint64_t> written;
+  for (const dos::TreeEntry& e : onDisk)
+    if (e.Kind == dos::TreeKind::File) written[e.Name] = e.Size;
   std::vector<std::string> names;
-  for (const ArchiveMember& m : wanted) names.push_back(m.Name);
+  for (const ArchiveMember& m : wanted) {
+    const auto it = written.find(m.Name);
+    if (it != written.end() && it->second == m.Size) names.push_back(m.Name);
+  }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   for (const std::string& name : names) {
