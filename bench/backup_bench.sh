@@ -119,8 +119,8 @@ run_terminal() {  # root archiver; prints seconds
 }
 trace_run() {  # root archiver: writes root/replay.sh
   rm -f "$1/bk/"*
-  (cd "$1/start" && exec strace -f -s 1000000 -o "$1/trace" \
-    -e trace=execve,chdir,clone,clone3,fork,vfork,rename,renameat,renameat2,unlink,unlinkat \
+  (cd "$1/start" && exec strace -f -y -s 1000000 -o "$1/trace" \
+    -e trace=execve,chdir,clone,clone3,fork,vfork,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,rmdir \
     "$BUILD/qmbackup" -A "$2" </dev/null >/dev/null 2>&1) || true
   python3 "$BENCH/replay_commands.py" "$1/trace" "$1/start" "$BUILD" >"$1/replay.sh"
   rm -f "$1/trace"

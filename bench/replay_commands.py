@@ -7,13 +7,15 @@ directories, with the renames and deletions the run made between them.
     replay_commands.py TRACE START_DIR BUILD_DIR > replay.sh
 
 TRACE is the output of
-    strace -f -s 1000000 -e trace=execve,chdir,clone,clone3,fork,vfork,rename,renameat,renameat2,unlink,unlinkat -o TRACE ...
+    strace -f -y -s 1000000 -e trace=execve,chdir,clone,clone3,fork,vfork,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,rmdir -o TRACE ...
+(-y: a name relative to a directory's descriptor is taken in that directory).
 Programs under BUILD_DIR (qmbackup itself, the bridges) are left out: what
 is left is the archivers' and the reader's own work. A program that execs
 another in its place (a wrapper script such as lha's or 7z's) is one
 command: only the first program a process becomes is replayed. Only the
 renames and deletions of the run's own processes (qmbackup and the bridges)
-are replayed: the archivers make theirs again themselves.
+are replayed, with the directories they make and remove (the run's work
+directory): the archivers make theirs again themselves.
 
 A command started under a bridge (an archiver) writes to the script's own
 output, as it wrote to the channel the bridge was given; one qmbackup
@@ -48,8 +50,13 @@ def strings(args):
     return found
 
 
-def absolute(pid, path):
-    return path if path.startswith("/") else cwd.get(pid, start).rstrip("/") + "/" + path
+def absolute(pid, path, args=""):
+    """path as the call took it: relative to the directory of its first
+    argument's descriptor (strace -y shows its path), else to the cwd."""
+    if path.startswith("/"):
+        return path
+    at = re.match(r'\s*\d+<([^>]*)>', args)
+    return (at.group(1) if at else cwd.get(pid, start)).rstrip("/") + "/" + path
 
 
 def whole_lines(path):
@@ -108,8 +115,16 @@ for raw in whole_lines(trace):
         s = [x for x in strings(args) if isinstance(x, str)]
         if len(s) == 2:
             out.append("mv -f %s %s" % (shlex.quote(absolute(pid, s[0])), shlex.quote(absolute(pid, s[1]))))
+    elif call in ("mkdir", "mkdirat"):
+        s = [x for x in strings(args) if isinstance(x, str)]
+        if s:
+            out.append("mkdir -p %s" % shlex.quote(absolute(pid, s[0], args)))
+    elif call == "rmdir" or (call == "unlinkat" and "AT_REMOVEDIR" in args):
+        s = [x for x in strings(args) if isinstance(x, str)]
+        if s:
+            out.append("rmdir %s 2>/dev/null" % shlex.quote(absolute(pid, s[0], args)))
     elif call in ("unlink", "unlinkat"):
         s = [x for x in strings(args) if isinstance(x, str)]
         if s:
-            out.append("rm -f %s" % shlex.quote(absolute(pid, s[0])))
+            out.append("rm -f %s" % shlex.quote(absolute(pid, s[0], args)))
 print("\n".join(out))
