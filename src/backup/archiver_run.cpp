@@ -54,6 +54,10 @@ struct ConsoleSink {
   dos::ChildOutputFilter Filter;
   ArchiverLines Last;
   bool Shown = true;
+  // On a pipe a line feed comes alone; a terminal puts a carriage return
+  // before it, and the window's line feed (as the DOS console's) keeps the
+  // column: it is given that return here.
+  bool AddReturns = false;
   // Where nothing is shown only the last lines matter: the end of the raw
   // output is kept and read once, at the end, instead of every byte as it
   // comes (an archiver writes a line per file).
@@ -64,9 +68,15 @@ struct ConsoleSink {
     Last.Feed(std::string_view(text, n));
   }
 
-  static void Write(const char* text, std::size_t n) {
+  void Write(const char* text, std::size_t n) const {
     std::size_t start = 0;
     for (std::size_t i = 0; i < n; ++i) {
+      if (text[i] == '\n' && AddReturns) {
+        crt::Write(std::string_view(text + start, i - start));
+        crt::Write('\r');
+        start = i;  // the line feed goes with what follows
+        continue;
+      }
       if (text[i] != '\t') continue;
       crt::Write(std::string_view(text + start, i - start));
       int width = crt::WindowRight() - crt::WindowLeft() + 1;
@@ -152,6 +162,7 @@ ChildRun ExecProgram(std::string_view path, const CommandTail& tail) {
   options.Context = &sink;
   options.Idle = sink.Shown ? &ConsoleSink::Idle : nullptr;
   options.Channel = crt::OnTerminal() ? dos::ChildChannel::Terminal : dos::ChildChannel::Pipe;
+  sink.AddReturns = sink.Shown && options.Channel == dos::ChildChannel::Pipe;
   options.Cols = ActivityRight - ActivityLeft + 1;
   options.Rows = ActivityBottom - ActivityTop + 1;
   crt::Flush();

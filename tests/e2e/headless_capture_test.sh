@@ -15,14 +15,15 @@ w=$WORK/inst; h=$w/bbs
 mkdir -p "$h/Data" "$w/bk" "$w/start" "$w/fake"
 : >"$h/Sysop.Log"; echo a >"$h/Bbs.Exe"; echo b >"$h/Data/Users.Dat"
 # Before packing Main the stand-in writes two lines and waits (at most ten
-# seconds) for the test's flag; before Data it writes 5,000 numbered lines.
+# seconds) for the test's flag; before Data it writes a line with a tab and
+# 5,000 numbered lines.
 cat >"$w/fake/PkZip.Exe" <<EOF
 #!/bin/bash
 case "\$2" in
   *Main.Zip)
     echo "STANDIN first"; echo "STANDIN second"
     for ((i = 0; i < 200; i++)); do [ -e "$w/go" ] && break; sleep 0.05; done ;;
-  *Data.Zip) seq -f 'line %g of many' 1 5000 ;;
+  *Data.Zip) printf 'tabbed\nTAB\there\n'; seq -f 'line %g of many' 1 5000 ;;
 esac
 exec "$ARCH/PkZip.Exe" "\$@"
 EOF
@@ -56,6 +57,7 @@ check "[ -n '$busy' ] && [ -n '$first' ] && [ -n '$second' ] && [ -n '$done_' ] 
 check_eq "$(grep -c 'STANDIN' "$out")" 2 "each of the stand-in's lines once"
 check_eq "$(grep -x 'line [0-9]* of many' "$out" | cmp - <(seq -f 'line %g of many' 1 5000) && echo same)" same \
   "5,000 lines of the archiver whole and in order"
+check_eq "$(grep -cx 'TAB     here' "$out")" 1 "a tab after a line's end goes to column 9, as on the console"
 dbusy=$(at 'Data Directory: busy'); dfirst=$(at 'line 1 of many'); dlast=$(at 'line 5000 of many')
 ddone=$(at 'Data Directory: done')
 check "[ -n '$dbusy' ] && [ -n '$ddone' ] && [ $dbusy -lt ${dfirst:-0} ] && [ ${dlast:-0} -lt $ddone ]" \
