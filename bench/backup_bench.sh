@@ -20,7 +20,7 @@
 #    one pseudo-terminal, read as a run reads it and dropped (the reader's
 #    output to /dev/null; bench/on_terminal.c): what showing the lines
 #    costs the archivers themselves. The --verbose and terminal runs are
-#    set against it too.
+#    set against it too, and both against the headless run.
 # 2. qmbackup's own CPU (its process alone, perf stat --no-inherit) and its
 #    share of the whole run's CPU, at the sizes of 10,000 files and more,
 #    headless and with --verbose; its peak memory (VmHWM sampled from /proc)
@@ -148,6 +148,8 @@ for arch in $ARCHIVERS; do
     printf '%s %d files: direct on a terminal %.3f s (x%s); over it --verbose x%s, terminal x%s\n' \
       "$arch" "$files" "$dt" "$(pair_ratio "$r/dt" "$r/d")" "$(pair_ratio "$r/v" "$r/dt")" \
       "$(pair_ratio "$r/t" "$r/dt")"
+    printf '%s %d files: over headless --verbose x%s, terminal x%s\n' \
+      "$arch" "$files" "$(pair_ratio "$r/v" "$r/h")" "$(pair_ratio "$r/t" "$r/h")"
     if [ "$size" -ge 10000 ] && [ $HAVE_PERF = 1 ]; then
       for how in headless --verbose; do
         flag=; [ "$how" = headless ] || flag=$how
