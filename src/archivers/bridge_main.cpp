@@ -74,6 +74,7 @@ std::vector<std::vector<HostFile>> Batches(const HostArchiver& a, const std::vec
   for (const HostFile& f : files) {
     const bool inDir = a.RunsInFileDir || f.KeepPath;
     std::size_t size = (inDir ? f.Name.size() : f.Path().size()) + 1 + sizeof(char*);
+    for (const std::string& x : f.Excluded) size += x.size() + 3 + sizeof(char*);  // "-x" and the path
     bool fresh = batches.empty() || bytes + size > batchBytes || batches.back().front().KeepPath != f.KeepPath ||
                  (inDir && batches.back().front().Dir != f.Dir);
     if (fresh) {
@@ -222,7 +223,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (a->Kind == BridgeKind::Arj) WholeDirectoriesAsPattern(files);
+  if (a->Kind == BridgeKind::Arj) WholeDirectoriesAsPattern(files, archive);
 
   const std::string backup = LhaBackupOf(archive);
   const std::vector<std::vector<HostFile>> batches = Batches(*a, files);

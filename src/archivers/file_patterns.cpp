@@ -8,6 +8,8 @@
 
 #include <unordered_set>
 
+#include "archivers/arj_form.h"
+
 #include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/host_files.h"
@@ -34,26 +36,6 @@ int AddMatchingFiles(std::string_view pattern, const std::string& skip, std::vec
 
 namespace {
 
-// Every entry of dir is one of names, or one that arj's "*" passes over.
-bool TakesEveryEntry(const std::string& dir, const std::unordered_set<std::string>& names) {
-  if (dir.find_first_of("*?[]") != std::string::npos) return false;
-  std::vector<dos::HostEntry> entries;
-  if (dos::ListHostDir(dir, entries) != dos::Ok) return false;
-  std::size_t seen = 0;
-  for (const dos::HostEntry& e : entries) {
-    if (names.count(e.Name)) {
-      ++seen;
-      continue;
-    }
-    if (e.Kind != dos::HostEntryKind::Directory && e.Kind != dos::HostEntryKind::Fifo) return false;
-  }
-  return seen == names.size();
-}
-
-}  // namespace
-
-namespace {
-
 // The host directory a file lies in, and the part of its name that is
 // its path below Dir ("" or ending in "/"): a tree's file lies in a
 // subdirectory of its tree's top.
@@ -69,7 +51,12 @@ std::string PathPart(const HostFile& f) {
 
 }  // namespace
 
-void WholeDirectoriesAsPattern(std::vector<HostFile>& files) {
+void WholeDirectoriesAsPattern(std::vector<HostFile>& files, const std::string& archive) {
+  const std::size_t archiveSlash = archive.rfind('/');
+  const std::string archiveDir = archiveSlash == std::string::npos ? std::string()
+                                 : archiveSlash == 0                ? std::string("/")
+                                                                    : archive.substr(0, archiveSlash);
+  const std::string archiveName = archive.substr(archiveSlash + 1);
   std::vector<HostFile> out;
   for (std::size_t i = 0; i < files.size();) {
     std::size_t end = i;
@@ -80,10 +67,19 @@ void WholeDirectoriesAsPattern(std::vector<HostFile>& files) {
       names.insert(files[end].Name.substr(path.size()));
       ++end;
     }
-    if (end - i > 1 && TakesEveryEntry(dir, names)) {
+    ArjForm form;
+    std::vector<dos::HostEntry> entries;
+    // A tree's files are named relative to its top: only the whole path of
+    // a plain file's directory is known to exclude exactly.
+    if (end - i > 1 && dos::ListHostDir(dir, entries) == dos::Ok)
+      form = ChooseArjForm(dir, entries, names, archiveDir == dir ? archiveName : std::string(),
+                           !files[i].KeepPath);
+    if (form.Pattern) {
       // A tree's directory as the pattern of its path below the top: arj
       // stores the path, and "*" without its recursion switch goes no deeper.
-      out.push_back(HostFile{files[i].Dir, path + "*", files[i].KeepPath});
+      HostFile pattern{files[i].Dir, path + "*", files[i].KeepPath};
+      for (const std::string& x : form.Excluded) pattern.Excluded.push_back(dir == "/" ? "/" + x : dir + "/" + x);
+      out.push_back(std::move(pattern));
     } else {
       for (std::size_t k = i; k < end; ++k) out.push_back(std::move(files[k]));
     }

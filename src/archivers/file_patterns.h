@@ -14,6 +14,8 @@ struct HostFile {
   std::string Dir;
   std::string Name;
   bool KeepPath = false;
+  // For arj's pattern "*" of a directory: the host paths it is to leave out.
+  std::vector<std::string> Excluded = {};
   std::string Path() const { return Dir == "/" ? "/" + Name : Dir + "/" + Name; }
 };
 
@@ -37,12 +39,12 @@ int AddListedFiles(std::string_view pattern, std::string_view text, std::vector<
                    std::string& problem);
 
 // arj reads the whole directory again for every name it is given, so a
-// directory of n files costs it n * n entries read. Where the files taken
-// from one directory (a run of them in files) are every entry arj's own "*"
-// takes there (everything but subdirectories and FIFOs, which it passes
-// over), the run becomes the one file pattern "*" of that directory (a
-// HostFile whose Name is "*"; for a tree's files, each subdirectory's run
-// becomes its path and "*", "Doors/LORD/*"). A directory holding anything else (a file
-// left out, the archive itself, a dangling link, a device), or whose path
-// holds one of arj's wildcard characters, keeps its names.
-void WholeDirectoriesAsPattern(std::vector<HostFile>& files);
+// directory of n files costs it n * n entries read. Each run of files taken
+// from one directory (a run of them in files) becomes, where ChooseArjForm
+// allows it, the one file pattern "*" of that directory (a HostFile whose
+// Name is "*" and whose Excluded holds the host paths of the entries "*"
+// would take beyond the run: a file left out, a link, a device, the archive
+// (the host path archive) when it lies there); for a tree's files, each
+// subdirectory's run becomes its path and "*", "Doors/LORD/*", where nothing
+// needs excluding. Every other run keeps its names.
+void WholeDirectoriesAsPattern(std::vector<HostFile>& files, const std::string& archive);

@@ -3,7 +3,9 @@
 //
 //   PkZip.Exe  zip -j -nw [-9] ARCHIVE -- FILES      (-j junks directories,
 //              -nw takes no name as a wildcard, -- ends the switches)
-//   Arj.Exe    arj a -e -y -i -2h -2d -- ARCHIVE FILES  (-e stores no paths; -i
+//   Arj.Exe    arj a -e -y -i -2h -2d [-xPATH...] -- ARCHIVE FILES
+//              (-xPATH leaves out the entry at that whole path from a
+//              directory's "*"; -e stores no paths; -i
 //              shows no progress indicator, percentages and backspaces
 //              written twice for a small file and some 75 times for a
 //              400 KB one, read by nobody; the "Adding" lines stay; -2h
@@ -112,6 +114,10 @@ std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<st
       if (!keepPath) cmd.push_back("-e");
       cmd.insert(cmd.end(), {"-y", "-i", "-2h", "-2d"});
       cmd.insert(cmd.end(), switches.begin(), switches.end());
+      // What a directory's "*" is to leave out, each by its whole path;
+      // switches end at "--", so these come before it.
+      for (const HostFile& f : files)
+        for (const std::string& x : f.Excluded) cmd.push_back("-x" + x);
       cmd.insert(cmd.end(), {"--", archive});
       break;
     case BridgeKind::Lha:

@@ -40,6 +40,8 @@ bool IsUnreadStatus(const HostArchiver& a, int status);
 
 // The whole host command line (program first) that adds files to the
 // archive at the host path archive. Every file is named so that no
-// archiver can take it for a switch or a pattern.
+// archiver can take it for a switch or a pattern; the one pattern is arj's
+// "*" of a directory (WholeDirectoriesAsPattern), given with an exclusion
+// switch for each path in its Excluded.
 std::vector<std::string> HostCommand(const HostArchiver& a, const std::vector<std::string>& switches,
                                      const std::string& archive, const std::vector<HostFile>& files);
