@@ -21,6 +21,7 @@
 #include "run/restore.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -246,13 +247,34 @@ void SayDuplicates(const std::string& shown, const std::vector<ArchiveMember>& m
                                      shown + ": one file of that name is restored.");
 }
 
+// Members names[first, last) of inner taken out again into folder
+// together; a group that fails is split in two, down to the one member,
+// which is then removed and named.
+void Reread(std::string_view inner, const std::string& shown, std::string_view folder,
+            const std::vector<std::string>& names, std::size_t first, std::size_t last) {
+  if (first >= last) return;
+  const std::vector<std::string> group(names.begin() + static_cast<std::ptrdiff_t>(first),
+                                       names.begin() + static_cast<std::ptrdiff_t>(last));
+  const ReaderRun run = ExtractArchive(HostChildRunner(), inner, folder, group);
+  if (run.Good()) return;
+  if (last - first > 1) {
+    const std::size_t middle = first + (last - first) / 2;
+    Reread(inner, shown, folder, names, first, middle);
+    Reread(inner, shown, folder, names, middle, last);
+    return;
+  }
+  dos::RemoveTreeEntry(folder, names[first]);
+  RunLine(LineKind::Failure, "\"" + names[first] + "\" in " + shown + " is not restored: " + ReaderCause(run) + ".");
+}
+
 // After an extraction of an area archive that failed, what the reader
 // wrote may hold a file whose checksum did not match: it writes such a
-// member out all the same. Each wanted member is taken out again on its
-// own, and one that does not come out whole is removed and named, so that
-// no damaged file stays among the restored ones or is counted with them.
-// Run only on that failure: one reader run a member. A file of another
-// size than stored, or none, is left to TidyFolder, which names it.
+// member out all the same. The members are taken out again in groups,
+// a failing group halved until the member that fails is found, and that
+// one is removed and named, so that no damaged file stays among the
+// restored ones or is counted with them. Run only on that failure: a few
+// reader runs for each damaged member. A file of another size than
+// stored, or none, is left to TidyFolder, which names it.
 void RemoveUnreadable(std::string_view inner, const std::string& shown, std::string_view folder,
                       const std::vector<ArchiveMember>& wanted) {
   std::vector<dos::TreeEntry> onDisk;
@@ -267,12 +289,9 @@ void RemoveUnreadable(std::string_view inner, const std::string& shown, std::str
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
-  for (const std::string& name : names) {
-    const ReaderRun run = ExtractArchive(HostChildRunner(), inner, folder, {name});
-    if (run.Good()) continue;
-    dos::RemoveTreeEntry(folder, name);
-    RunLine(LineKind::Failure, "\"" + name + "\" in " + shown + " is not restored: " + ReaderCause(run) + ".");
-  }
+  constexpr std::size_t GroupSize = 512;  // names a reader run is given at most
+  for (std::size_t first = 0; first < names.size(); first += GroupSize)
+    Reread(inner, shown, folder, names, first, std::min(names.size(), first + GroupSize));
 }
 
 // Looks at what the reader wrote into folder against the wanted members,
