@@ -9,17 +9,17 @@
 . "$(dirname "$0")/lib.sh" "$1"
 require_built 7z unzip
 
-# Data holds six random files; twenty bytes in the middle of Data.Zip's
-# data in the combined archive are overwritten.
+# Data holds six random files of 20,000 bytes (zip stores them as they
+# are); twenty bytes 10,000 bytes into Data.Zip's data in the combined
+# archive are overwritten: inside the first of them, clear of any header.
 w=$WORK/site; small_site "$w" >/dev/null; mkdir -p "$w/start"; cp "$w/w/QmBackup.Cfg" "$w/start/"
 for i in 1 2 3 4 5 6; do head -c 20000 /dev/urandom >"$w/h/Data/Rec$i.Dat"; done
 run_qmb "$w"
 check_eq "$RC" 0 "the backup [$(tail -n 3 "$w/out.txt" | tr '\n' '|')]"
 a=$w/b/QMBackup.Zip
 at=$(zipinfo -v "$a" Data.Zip | sed -n 's/^ *offset of local header from start of archive: *\([0-9]*\).*/\1/p')
-size=$(zipinfo -v "$a" Data.Zip | sed -n 's/^ *compressed size: *\([0-9]*\).*/\1/p')
-check '[ -n "$at" ] && [ -n "$size" ]' "Data.Zip is not found in the combined archive"
-printf 'XXXXXXXXXXXXXXXXXXXX' | dd of="$a" bs=1 seek=$((at + 38 + size / 2)) conv=notrunc 2>/dev/null
+check '[ -n "$at" ]' "Data.Zip is not found in the combined archive"
+printf 'XXXXXXXXXXXXXXXXXXXX' | dd of="$a" bs=1 seek=$((at + 10000)) conv=notrunc 2>/dev/null
 
 run_qmb "$w" --restore "$WORK/r"
 out=$(cat "$w/out.txt")
