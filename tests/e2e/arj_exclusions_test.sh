@@ -68,8 +68,9 @@ pack case names Users.Dat A.Dat -- users.dat -- -x=users.dat
 pack few names A.Dat B.Dat -- X.Log Y.Log
 
 # Whole runs: the Data area's mask leaves files out; the run reads every
-# archive back and checks its listing against its scan, and the Data
-# archive holds exactly the files taken.
+# archive back and checks its listing against its scan, which looks for
+# the files handed over only, so the Data archive is listed here too: it
+# holds exactly the files taken, nothing beyond them.
 for kind in exclusions names; do
   s=$WORK/site-$kind
   small_site "$s" --mask '2=*.Dat'
