@@ -28,6 +28,7 @@
 #include "platform/path_helpers.h"
 #include "run/archive_argument.h"
 #include "run/restore.h"
+#include "run/restore_skips.h"
 #include "run/run_result.h"
 #include "runtime/globals.h"
 #include "runtime/run_error.h"

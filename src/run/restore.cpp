@@ -331,16 +331,6 @@ bool TidyFolder(std::string_view folder, const std::vector<ArchiveMember>& wante
 
 }  // namespace
 
-const char* UnsafeMemberReason(const ArchiveMember& member) {
-  if (member.IsLink) return "it is a symbolic link";
-  return RefusedMemberName(member.Name);
-}
-
-std::string_view AreaFolderOf(std::string_view memberName) {
-  const int area = AreaOfAnyArchiveName(memberName);
-  return area == 0 ? std::string_view{} : AreaBaseName(area);
-}
-
 int AreaNamed(std::string_view name) {
   for (int area = 1; area <= AreaCount; ++area)
     if (SameText(name, AreaBaseName(area))) return area;

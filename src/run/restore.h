@@ -13,17 +13,6 @@
 #include "platform/dos_tree.h"
 #include "run/command_line.h"
 
-// Why a member may not be written by a restore, or null when it may: a
-// symbolic link, or a name RefusedMemberName refuses (an absolute name,
-// also "C:...", one that climbs out with "..", an empty one, a control
-// character). "/" and "\" both separate names.
-const char* UnsafeMemberReason(const ArchiveMember& member);
-
-// The area folder a combined archive's member fills: "Main" for "Main.Zip"
-// or "main.lzh" (any case, any extension), empty for a member that is no
-// area archive.
-std::string_view AreaFolderOf(std::string_view memberName);
-
 // The area (1..10) whose folder name is name ("data", any case), 0 for
 // none.
 int AreaNamed(std::string_view name);

@@ -12,11 +12,13 @@
 
 #include "backup/child_runner.h"
 #include "backup/reader_cause.h"
+#include "backup/restorable_name.h"
+#include "config/backup_names.h"
+#include "platform/dos_error.h"
 #include "platform/dos_fs.h"
 #include "platform/dos_temp.h"
 #include "platform/path_helpers.h"
 #include "platform/process_exit.h"
-#include "run/restore.h"
 
 namespace {
 
@@ -49,6 +51,16 @@ void RemoveLookTemp() {
 }
 
 }  // namespace
+
+const char* UnsafeMemberReason(const ArchiveMember& member) {
+  if (member.IsLink) return "it is a symbolic link";
+  return RefusedMemberName(member.Name);
+}
+
+std::string_view AreaFolderOf(std::string_view memberName) {
+  const int area = AreaOfAnyArchiveName(memberName);
+  return area == 0 ? std::string_view{} : AreaBaseName(area);
+}
 
 std::string_view SkippedMemberReason(const ArchiveMember& member, bool combined) {
   if (const char* unsafe = UnsafeMemberReason(member)) return unsafe;

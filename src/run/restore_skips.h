@@ -13,6 +13,17 @@
 
 #include "backup/archive_reader.h"
 
+// Why a member may not be written by a restore, or null when it may: a
+// symbolic link, or a name RefusedMemberName refuses (an absolute name,
+// also "C:...", one that climbs out with "..", an empty one, a control
+// character). "/" and "\" both separate names.
+const char* UnsafeMemberReason(const ArchiveMember& member);
+
+// The area folder a combined archive's member fills: "Main" for "Main.Zip"
+// or "main.lzh" (any case, any extension), empty for a member that is no
+// area archive.
+std::string_view AreaFolderOf(std::string_view memberName);
+
 // The clauses of the two reasons the names alone do not give: a member of a
 // combined archive that is no area archive, and a second copy of a name.
 constexpr std::string_view NoAreaArchiveReason = "it is no area archive";

@@ -3,6 +3,7 @@
 // the archive holds, and the area folder each member of a combined archive
 // fills. The restore itself, with the real reader, is a whole-program test.
 #include "run/restore.h"
+#include "run/restore_skips.h"
 
 #include <gtest/gtest.h>
 
